@@ -1,0 +1,38 @@
+# Every framework setting and warning flag in one place; every target links it.
+add_library(kelvaris_settings INTERFACE)
+
+target_compile_definitions(kelvaris_settings INTERFACE
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_MODAL_LOOPS_PERMITTED=1
+    JUCE_STRICT_REFCOUNTEDPOINTER=1
+    # The class ids must be the ones derived from the manufacturer and plug-in codes.
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    # Hosts identify parameters by their string ids, never by their position.
+    JUCE_FORCE_USE_LEGACY_PARAM_IDS=0)
+
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(kelvaris_settings INTERFACE -Wall -Wextra -Wno-unused-parameter)
+endif()
+
+# Debian's JUCE leaves the compression and image codecs out of its modules: use the system's.
+if(NOT KELVARIS_SYSTEM_LIBS_FOUND)
+    find_package(ZLIB REQUIRED)
+    find_package(PNG REQUIRED)
+    find_package(JPEG REQUIRED)
+    set(KELVARIS_SYSTEM_LIBS_FOUND TRUE)
+endif()
+
+add_library(kelvaris_system_codecs INTERFACE)
+target_link_libraries(kelvaris_system_codecs INTERFACE ZLIB::ZLIB PNG::PNG JPEG::JPEG)
+
+# Product code is built hidden so that two formats of this effect can share one host process.
+function(kelvaris_hide_symbols target)
+    set_target_properties(${target} PROPERTIES
+        C_VISIBILITY_PRESET hidden
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON
+        POSITION_INDEPENDENT_CODE ON)
+endfunction()

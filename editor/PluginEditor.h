@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "../processor/PluginProcessor.h"
+
+/** The plug-in window. */
+class KelvarisLumAudioProcessorEditor : public juce::AudioProcessorEditor
+{
+public:
+    explicit KelvarisLumAudioProcessorEditor (KelvarisLumAudioProcessor& owner);
+    ~KelvarisLumAudioProcessorEditor() override;
+
+    void paint (juce::Graphics& g) override;
+
+private:
+    KelvarisLumAudioProcessor& processorRef;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KelvarisLumAudioProcessorEditor)
+};

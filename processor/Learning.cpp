@@ -1,0 +1,6 @@
+#include "PluginProcessor.h"
+
+void KelvarisLumAudioProcessor::learnFromSpectrum (int)
+{
+    // Built by the learning change.
+}
