@@ -13,6 +13,11 @@ public:
 
     void paint (juce::Graphics& g) override;
 
+    // The editor's own components, each in a file of its own.
+    class SpectrumComponent;
+    class LabeledKnob;
+    class LumLookAndFeel;
+
 private:
     KelvarisLumAudioProcessor& processorRef;
 
