@@ -1,0 +1,153 @@
+#include "PluginEditor.h"
+
+#include "SpectrumComponent.h"
+#include "ValueFormat.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int learnedNodeLimit = 12;
+
+constexpr juce::uint32 matchStartedStatusMs = 5200;
+constexpr juce::uint32 matchResultStatusMs = 2400;
+// No temporary text is ever shown longer than this.
+constexpr juce::uint32 longestStatusMs = matchStartedStatusMs;
+
+const char* const busyMatchText = "Match...";
+const char* const separator = "  |  ";
+
+/** Whether a deadline on the millisecond counter still lies ahead. The counter wraps after
+    2^32 ms, so the two values are compared by their signed distance, and a distance beyond the
+    longest temporary text means the deadline is long past rather than far ahead. */
+bool isBeforeDeadline (juce::uint32 nowMs, juce::uint32 deadlineMs)
+{
+    const auto remaining = (std::int32_t) (deadlineMs - nowMs);
+    return remaining > 0 && remaining <= (std::int32_t) longestStatusMs;
+}
+
+/** The nearest equal-tempered note of a frequency with its distance in cents: "A4 on note",
+    "A4 +38.9 ct". */
+juce::String formatNoteLabel (float hz)
+{
+    const auto midi = 12.0f * std::log2 (juce::jmax (hz, 1.0f) / 440.0f) + 69.0f;
+    const auto note = juce::roundToInt (midi);
+    const auto noteText = juce::String (KelvarisLum::Musical::noteNames[((note % 12) + 12) % 12])
+                          + juce::String (note / 12 - 1);
+    const auto cents = (midi - (float) note) * 100.0f;
+
+    if (std::abs (cents) < 0.5f)
+        return noteText + " on note";
+
+    return noteText + " " + (cents > 0.0f ? "+" : "") + juce::String ((double) cents, 1) + " ct";
+}
+} // namespace
+
+void KelvarisLumAudioProcessorEditor::learnNodes()
+{
+    processorRef.learnFromSpectrum (learnedNodeLimit);
+    spectrumView->repaint();
+    updateStatusText();
+}
+
+void KelvarisLumAudioProcessorEditor::clearAllNodes()
+{
+    processorRef.clearNodes();
+    spectrumView->repaint();
+    updateStatusText();
+}
+
+void KelvarisLumAudioProcessorEditor::centerNodes()
+{
+    // The octave of the root: C3 (MIDI 48) or C4 (MIDI 60).
+    const auto octaveStart = centerTargetCombo.getSelectedItemIndex() == 0 ? 48 : 60;
+    processorRef.transposeNodesToNote (rootCombo.getSelectedItemIndex() + octaveStart);
+    spectrumView->repaint();
+    updateStatusText();
+}
+
+void KelvarisLumAudioProcessorEditor::startOutputMatch()
+{
+    processorRef.requestOutputMatch();
+    showTemporaryStatus ("Matching output for 5 seconds...", matchStartedStatusMs, juce::Time::getMillisecondCounter());
+    updateMatchState();
+    updateStatusText();
+}
+
+void KelvarisLumAudioProcessorEditor::showTemporaryStatus (const juce::String& text, juce::uint32 durationMs,
+                                                           juce::uint32 nowMs)
+{
+    statusOverrideText = text;
+    statusOverrideUntilMs = (std::int64_t) (juce::uint32) (nowMs + durationMs);
+}
+
+void KelvarisLumAudioProcessorEditor::updateMatchState()
+{
+    auto gainDb = 0.0f;
+    auto failed = false;
+
+    if (processorRef.takeOutputMatchResult (gainDb, failed))
+    {
+        if (failed)
+        {
+            statusOverrideText = "Match needs wet signal";
+        }
+        else
+        {
+            // One gesture, so the host records the match as a single automation change.
+            if (auto* gain = processorRef.parameters.getParameter ("globalGainDb"))
+            {
+                gain->beginChangeGesture();
+                gain->setValueNotifyingHost (gain->convertTo0to1 (gainDb));
+                gain->endChangeGesture();
+            }
+
+            statusOverrideText = "Output matched: " + KelvarisLum::formatDb (gainDb);
+        }
+
+        statusOverrideUntilMs = (std::int64_t) (juce::uint32) (juce::Time::getMillisecondCounter() + matchResultStatusMs);
+    }
+
+    const auto busy = processorRef.isOutputMatchBusy();
+    matchButton.setButtonText (busy ? juce::String (busyMatchText) : guiConfig.component ("match").label);
+    matchButton.setEnabled (! busy);
+}
+
+void KelvarisLumAudioProcessorEditor::updateStatusText()
+{
+    updateStatusTextAt (juce::Time::getMillisecondCounter());
+}
+
+void KelvarisLumAudioProcessorEditor::updateStatusTextAt (juce::uint32 nowMs)
+{
+    if (statusOverrideText.isNotEmpty() && isBeforeDeadline (nowMs, (juce::uint32) statusOverrideUntilMs))
+    {
+        statusLabel.setText (statusOverrideText, juce::dontSendNotification);
+        return;
+    }
+
+    auto selected = -1;
+    auto node = kClearedNode;
+
+    {
+        const juce::SpinLock::ScopedLockType lock (processorRef.nodeLock);
+
+        if (processorRef.selectedNode >= 0 && processorRef.selectedNode < KelvarisLumAudioProcessor::kMaxNodes
+            && processorRef.nodes[(size_t) processorRef.selectedNode].active)
+        {
+            selected = processorRef.selectedNode;
+            node = processorRef.nodes[(size_t) selected];
+        }
+    }
+
+    if (selected < 0)
+    {
+        statusLabel.setText ("No node selected  |  Left click: add/select  |  Drag: tune  |  Shift: gain  |  Alt: freq  |  Right click: remove",
+                             juce::dontSendNotification);
+        return;
+    }
+
+    statusLabel.setText ("Node " + juce::String (selected + 1) + separator + KelvarisLum::formatHz (node.frequencyHz)
+                             + separator + KelvarisLum::formatDb (node.gainDb) + separator + formatNoteLabel (node.frequencyHz),
+                         juce::dontSendNotification);
+}

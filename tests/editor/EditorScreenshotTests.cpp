@@ -1,0 +1,66 @@
+#include "EditorTestFixture.h"
+
+namespace
+{
+/** Whether two colours differ by at most the tolerance in every channel. */
+bool isNear (juce::Colour actual, juce::Colour expected, int tolerance = 2)
+{
+    return std::abs (actual.getRed() - expected.getRed()) <= tolerance
+           && std::abs (actual.getGreen() - expected.getGreen()) <= tolerance
+           && std::abs (actual.getBlue() - expected.getBlue()) <= tolerance;
+}
+
+int brightestIn (const juce::Image& image, juce::Rectangle<int> area)
+{
+    auto brightest = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            brightest = juce::jmax (brightest, (int) (image.getPixelAt (x, y).getBrightness() * 255.0f));
+
+    return brightest;
+}
+} // namespace
+
+TEST_F (EditorTest, RendersTheDesignSizeWithTheDescriptionsColours)
+{
+    settleLayout();
+    const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    ASSERT_EQ (image.getWidth(), 1180);
+    ASSERT_EQ (image.getHeight(), 740);
+
+    // Kept for a look by eye next to the test binary.
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile ("editor-design-size.png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk());
+    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+
+    const juce::Colour background (0xff13141b), border (0xff1f2637);
+
+    const struct
+    {
+        const char* name;
+        juce::Point<int> point;
+        juce::Colour colour;
+    } pixels[] = {
+        { "window padding, top left", { 2, 2 }, background },
+        { "gap between the spectrum and the right panel", { 922, 400 }, background },
+        { "gap below the top bar", { 300, 57 }, background },
+        { "top panel outline", { 300, 6 }, border },
+        { "right panel outline", { 926, 400 }, border },
+        { "status panel outline", { 300, 686 }, border },
+    };
+
+    for (const auto& p : pixels)
+    {
+        SCOPED_TRACE (p.name);
+        const auto actual = image.getPixelAt (p.point.x, p.point.y);
+        EXPECT_TRUE (isNear (actual, p.colour)) << actual.toDisplayString (false);
+    }
+
+    // The right panel's title "Global Controls" is drawn in the stroke colour.
+    EXPECT_GT (brightestIn (image, { 939, 13, 120, 18 }), 200);
+    // The spectrum view paints its own panel over the background.
+    EXPECT_FALSE (isNear (image.getPixelAt (8, 400), background, 0));
+}
