@@ -17,7 +17,7 @@
     in EditorLayout.cpp, the button actions and the status line in EditorActions.cpp.
 */
 class KelvarisLumAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                        private juce::Timer
+                                        public juce::Timer
 {
 public:
     explicit KelvarisLumAudioProcessorEditor (KelvarisLumAudioProcessor& owner);

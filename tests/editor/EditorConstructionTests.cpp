@@ -61,6 +61,9 @@ TEST_F (EditorTest, OpensAtTheDesignSizeWithTheDescriptionsLimits)
     EXPECT_EQ (editor->getWidth(), 1180);
     EXPECT_EQ (editor->getHeight(), 740);
     EXPECT_TRUE (editor->isResizable());
+    // 45 ticks a second.
+    EXPECT_TRUE (editor->isTimerRunning());
+    EXPECT_EQ (editor->getTimerInterval(), 22);
 
     auto* constrainer = editor->getConstrainer();
     ASSERT_NE (constrainer, nullptr);
