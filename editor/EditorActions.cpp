@@ -3,7 +3,9 @@
 #include "SpectrumComponent.h"
 #include "ValueFormat.h"
 
-#include <cmath>
+using KelvarisLum::ValueFormat::formatDb;
+using KelvarisLum::ValueFormat::formatHz;
+using KelvarisLum::ValueFormat::formatNoteLabel;
 
 namespace
 {
@@ -24,22 +26,6 @@ bool isBeforeDeadline (juce::uint32 nowMs, juce::uint32 deadlineMs)
 {
     const auto remaining = (std::int32_t) (deadlineMs - nowMs);
     return remaining > 0 && remaining <= (std::int32_t) longestStatusMs;
-}
-
-/** The nearest equal-tempered note of a frequency with its distance in cents: "A4 on note",
-    "A4 +38.9 ct". */
-juce::String formatNoteLabel (float hz)
-{
-    const auto midi = 12.0f * std::log2 (juce::jmax (hz, 1.0f) / 440.0f) + 69.0f;
-    const auto note = juce::roundToInt (midi);
-    const auto noteText = juce::String (KelvarisLum::Musical::noteNames[((note % 12) + 12) % 12])
-                          + juce::String (note / 12 - 1);
-    const auto cents = (midi - (float) note) * 100.0f;
-
-    if (std::abs (cents) < 0.5f)
-        return noteText + " on note";
-
-    return noteText + " " + (cents > 0.0f ? "+" : "") + juce::String ((double) cents, 1) + " ct";
 }
 } // namespace
 
@@ -102,7 +88,7 @@ void KelvarisLumAudioProcessorEditor::updateMatchState()
                 gain->endChangeGesture();
             }
 
-            statusOverrideText = "Output matched: " + KelvarisLum::formatDb (gainDb);
+            statusOverrideText = "Output matched: " + formatDb (gainDb);
         }
 
         statusOverrideUntilMs = (std::int64_t) (juce::uint32) (juce::Time::getMillisecondCounter() + matchResultStatusMs);
@@ -147,7 +133,7 @@ void KelvarisLumAudioProcessorEditor::updateStatusTextAt (juce::uint32 nowMs)
         return;
     }
 
-    statusLabel.setText ("Node " + juce::String (selected + 1) + separator + KelvarisLum::formatHz (node.frequencyHz)
-                             + separator + KelvarisLum::formatDb (node.gainDb) + separator + formatNoteLabel (node.frequencyHz),
+    statusLabel.setText ("Node " + juce::String (selected + 1) + separator + formatHz (node.frequencyHz)
+                             + separator + formatDb (node.gainDb) + separator + formatNoteLabel (node.frequencyHz),
                          juce::dontSendNotification);
 }

@@ -176,7 +176,7 @@ TEST_F (EditorTest, MatchWritesTheMeasuredGainAsOneGesture)
     const auto matchedDb = parameterValue ("globalGainDb");
     EXPECT_GT (std::abs (matchedDb), 0.05f);
     access->refreshStatusAt (juce::Time::getMillisecondCounter());
-    EXPECT_EQ (access->statusText(), "Output matched: " + KelvarisLum::formatDb (matchedDb));
+    EXPECT_EQ (access->statusText(), "Output matched: " + KelvarisLum::ValueFormat::formatDb (matchedDb));
     EXPECT_NEAR (access->knob ("gain").getValue(), matchedDb, 1.0e-4);
 
     // The result is taken once: polling again writes nothing more.

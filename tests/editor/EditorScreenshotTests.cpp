@@ -24,6 +24,10 @@ int brightestIn (const juce::Image& image, juce::Rectangle<int> area)
 
 TEST_F (EditorTest, RendersTheDesignSizeWithTheDescriptionsColours)
 {
+    // Two nodes and a tone, so that the picture shows the view in use.
+    processor->addNode (220.0f, 6.0f);
+    processor->addNode (880.0f, -6.0f);
+    feedSine (440.0f, 0.3f, 1.0);
     settleLayout();
     const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
     ASSERT_EQ (image.getWidth(), 1180);

@@ -7,6 +7,12 @@
 #include <cmath>
 #include <memory>
 
+namespace juce
+{
+// Readable rectangles in failure messages.
+inline void PrintTo (const Rectangle<int>& r, std::ostream* os) { *os << r.toString(); }
+} // namespace juce
+
 /** A prepared processor with its editor, and audio fed to it from the test's own thread. */
 class EditorTest : public ::testing::Test
 {
