@@ -54,7 +54,7 @@ void selectNode (KelvarisLumAudioProcessor& processor, int index)
 }
 } // namespace
 
-TEST_F (EditorTest, LearnTakesTheInputPeaksAndSelectsTheFirst)
+TEST_F (EditorWindowTest, LearnTakesTheInputPeaksAndSelectsTheFirst)
 {
     // Bin 40 at 44.1 kHz: 861.3 Hz.
     const auto peakHz = 40.0f * (float) sampleRate / 2048.0f;
@@ -68,7 +68,7 @@ TEST_F (EditorTest, LearnTakesTheInputPeaksAndSelectsTheFirst)
     EXPECT_TRUE (access->statusText().startsWith ("Node 1  |  861 Hz  |  ")) << access->statusText();
 }
 
-TEST_F (EditorTest, LearnWithoutAPeakKeepsTheNodes)
+TEST_F (EditorWindowTest, LearnWithoutAPeakKeepsTheNodes)
 {
     processor->addNode (300.0f, 2.0f);
     feedSine (0.0f, 0.0f, 0.5);
@@ -80,7 +80,7 @@ TEST_F (EditorTest, LearnWithoutAPeakKeepsTheNodes)
     EXPECT_TRUE (access->statusText().startsWith ("Node 1  |  300 Hz  |  +2.0 dB")) << access->statusText();
 }
 
-TEST_F (EditorTest, ClearEmptiesTheTableAndResetsTheFilters)
+TEST_F (EditorWindowTest, ClearEmptiesTheTableAndResetsTheFilters)
 {
     processor->addNode (300.0f, 2.0f);
     processor->addNode (900.0f, -4.0f);
@@ -103,7 +103,7 @@ TEST_F (EditorTest, ClearEmptiesTheTableAndResetsTheFilters)
     EXPECT_FALSE (processorAccess.filterResetPending());
 }
 
-TEST_F (EditorTest, CenterMovesTheLowestNodeOntoTheRootInTheChosenOctave)
+TEST_F (EditorWindowTest, CenterMovesTheLowestNodeOntoTheRootInTheChosenOctave)
 {
     const struct
     {
@@ -140,14 +140,14 @@ TEST_F (EditorTest, CenterMovesTheLowestNodeOntoTheRootInTheChosenOctave)
     }
 }
 
-TEST_F (EditorTest, CenterWithoutNodesChangesNothing)
+TEST_F (EditorWindowTest, CenterWithoutNodesChangesNothing)
 {
     click (access->button ("center"));
     EXPECT_EQ (countActive (*processor), 0);
     EXPECT_EQ (access->statusText(), hintText);
 }
 
-TEST_F (EditorTest, MatchWritesTheMeasuredGainAsOneGesture)
+TEST_F (EditorWindowTest, MatchWritesTheMeasuredGainAsOneGesture)
 {
     auto* gain = processor->parameters.getParameter ("globalGainDb");
     ASSERT_NE (gain, nullptr);
@@ -184,7 +184,7 @@ TEST_F (EditorTest, MatchWritesTheMeasuredGainAsOneGesture)
     EXPECT_EQ (gestures.begins, 1);
 }
 
-TEST_F (EditorTest, MatchOnASilentWetPathFailsAndLeavesTheGain)
+TEST_F (EditorWindowTest, MatchOnASilentWetPathFailsAndLeavesTheGain)
 {
     auto* gain = processor->parameters.getParameter ("globalGainDb");
     ASSERT_NE (gain, nullptr);
@@ -203,7 +203,7 @@ TEST_F (EditorTest, MatchOnASilentWetPathFailsAndLeavesTheGain)
     EXPECT_TRUE (access->button ("match").isEnabled());
 }
 
-TEST_F (EditorTest, MatchWithoutAudioStaysBusy)
+TEST_F (EditorWindowTest, MatchWithoutAudioStaysBusy)
 {
     click (access->button ("match"));
     access->pollMatch();
@@ -215,7 +215,7 @@ TEST_F (EditorTest, MatchWithoutAudioStaysBusy)
     EXPECT_EQ (access->statusText(), hintText);
 }
 
-TEST_F (EditorTest, StatusLineDescribesTheSelectedNode)
+TEST_F (EditorWindowTest, StatusLineDescribesTheSelectedNode)
 {
     const struct
     {
@@ -247,7 +247,7 @@ TEST_F (EditorTest, StatusLineDescribesTheSelectedNode)
     }
 }
 
-TEST_F (EditorTest, StatusLineShowsTheHintWithoutAValidSelection)
+TEST_F (EditorWindowTest, StatusLineShowsTheHintWithoutAValidSelection)
 {
     processor->addNode (440.0f, 0.0f);
     processor->addNode (880.0f, 0.0f);
@@ -273,7 +273,7 @@ TEST_F (EditorTest, StatusLineShowsTheHintWithoutAValidSelection)
     }
 }
 
-TEST_F (EditorTest, TemporaryStatusTextsKeepTheirDeadlineAcrossTheCounterWrap)
+TEST_F (EditorWindowTest, TemporaryStatusTextsKeepTheirDeadlineAcrossTheCounterWrap)
 {
     const struct
     {

@@ -56,7 +56,7 @@ juce::String shownText (juce::Component& component)
 }
 } // namespace
 
-TEST_F (EditorTest, OpensAtTheDesignSizeWithTheDescriptionsLimits)
+TEST_F (EditorWindowTest, OpensAtTheDesignSizeWithTheDescriptionsLimits)
 {
     EXPECT_EQ (editor->getWidth(), 1180);
     EXPECT_EQ (editor->getHeight(), 740);
@@ -78,7 +78,7 @@ TEST_F (EditorTest, OpensAtTheDesignSizeWithTheDescriptionsLimits)
     EXPECT_EQ (editor->getHeight(), 560);
 }
 
-TEST_F (EditorTest, ChildrenComeInTheirOrderWithTheDescriptionsTexts)
+TEST_F (EditorWindowTest, ChildrenComeInTheirOrderWithTheDescriptionsTexts)
 {
     ASSERT_GE (editor->getNumChildComponents(), (int) childrenInOrder.size());
 
@@ -100,7 +100,7 @@ TEST_F (EditorTest, ChildrenComeInTheirOrderWithTheDescriptionsTexts)
     EXPECT_NE (dynamic_cast<juce::ResizableCornerComponent*> (editor->getChildComponent ((int) childrenInOrder.size())), nullptr);
 }
 
-TEST_F (EditorTest, ParameterButtonsToggleAndActionButtonsAreMomentary)
+TEST_F (EditorWindowTest, ParameterButtonsToggleAndActionButtonsAreMomentary)
 {
     const struct
     {
@@ -121,7 +121,7 @@ TEST_F (EditorTest, ParameterButtonsToggleAndActionButtonsAreMomentary)
     }
 }
 
-TEST_F (EditorTest, ToggleButtonsFollowTheirParameters)
+TEST_F (EditorWindowTest, ToggleButtonsFollowTheirParameters)
 {
     const struct
     {
@@ -148,7 +148,7 @@ TEST_F (EditorTest, ToggleButtonsFollowTheirParameters)
     }
 }
 
-TEST_F (EditorTest, ComboBoxesListTheParameterChoices)
+TEST_F (EditorWindowTest, ComboBoxesListTheParameterChoices)
 {
     const struct
     {
@@ -179,7 +179,7 @@ TEST_F (EditorTest, ComboBoxesListTheParameterChoices)
     EXPECT_EQ (access->combo ("centerTargetCombo").getSelectedItemIndex(), 1);
 }
 
-TEST_F (EditorTest, RootComboShowsTheRootChoiceAtOpeningAndWhenTheHostChangesIt)
+TEST_F (EditorWindowTest, RootComboShowsTheRootChoiceAtOpeningAndWhenTheHostChangesIt)
 {
     editor.reset();
     setParameter ("rootNote", 9.0f);
@@ -190,7 +190,7 @@ TEST_F (EditorTest, RootComboShowsTheRootChoiceAtOpeningAndWhenTheHostChangesIt)
     EXPECT_EQ (access->combo ("rootCombo").getSelectedItemIndex(), 4);
 }
 
-TEST_F (EditorTest, EveryControlReportsItsParameterIndex)
+TEST_F (EditorWindowTest, EveryControlReportsItsParameterIndex)
 {
     const struct
     {
@@ -217,7 +217,7 @@ TEST_F (EditorTest, EveryControlReportsItsParameterIndex)
     EXPECT_EQ (editor->getControlParameterIndex (*editor), -1);
 }
 
-TEST_F (EditorTest, KnobsCarryTheirAccentsSuffixesAndParameterRanges)
+TEST_F (EditorWindowTest, KnobsCarryTheirAccentsSuffixesAndParameterRanges)
 {
     const struct
     {
@@ -248,7 +248,7 @@ TEST_F (EditorTest, KnobsCarryTheirAccentsSuffixesAndParameterRanges)
     }
 }
 
-TEST_F (EditorTest, ButtonsAndLabelsAreStyledFromTheTheme)
+TEST_F (EditorWindowTest, ButtonsAndLabelsAreStyledFromTheTheme)
 {
     const juce::Colour stroke (0xfff5f7fb), muted (0xff8c92a4);
 
@@ -298,7 +298,7 @@ TEST_F (EditorTest, ButtonsAndLabelsAreStyledFromTheTheme)
     EXPECT_EQ (access->label ("status").findColour (juce::Label::backgroundColourId), juce::Colours::transparentBlack);
 }
 
-TEST_F (EditorTest, ChildrenDrawWithTheEditorsLookAndFeel)
+TEST_F (EditorWindowTest, ChildrenDrawWithTheEditorsLookAndFeel)
 {
     auto* own = access->ownLookAndFeel();
     ASSERT_NE (own, nullptr);
@@ -315,7 +315,7 @@ TEST_F (EditorTest, ChildrenDrawWithTheEditorsLookAndFeel)
     EXPECT_EQ (access->knob ("gain").findColour (juce::Slider::thumbColourId), juce::Colour (0xff7bdc9c));
 }
 
-TEST_F (EditorTest, AnalysersAreFedExactlyWhileTheEditorExists)
+TEST_F (EditorWindowTest, AnalysersAreFedExactlyWhileTheEditorExists)
 {
     EXPECT_TRUE (processor->analysisEnabled.load());
 

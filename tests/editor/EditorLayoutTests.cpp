@@ -96,7 +96,7 @@ void removeComponentNode (GuiSystem::LayoutNode& node, const juce::String& compo
 }
 } // namespace
 
-TEST_F (EditorTest, LaysEveryChildOutAtTheDesignSize)
+TEST_F (EditorWindowTest, LaysEveryChildOutAtTheDesignSize)
 {
     settleLayout();
     EXPECT_FALSE (access->layoutPending());
@@ -107,7 +107,7 @@ TEST_F (EditorTest, LaysEveryChildOutAtTheDesignSize)
     EXPECT_EQ (access->statusPanel(), juce::Rectangle<int> (5, 685, 915, 50));
 }
 
-TEST_F (EditorTest, LaysEveryChildOutAtTheMinimumSize)
+TEST_F (EditorWindowTest, LaysEveryChildOutAtTheMinimumSize)
 {
     editor->setSize (900, 560);
     settleLayout();
@@ -119,14 +119,14 @@ TEST_F (EditorTest, LaysEveryChildOutAtTheMinimumSize)
     EXPECT_EQ (access->statusPanel(), juce::Rectangle<int> (5, 505, 635, 50));
 }
 
-TEST_F (EditorTest, ConstructionLaysOutOnceBeforeTheTimerDoes)
+TEST_F (EditorWindowTest, ConstructionLaysOutOnceBeforeTheTimerDoes)
 {
     // The first pass runs in the constructor; the resizes of construction leave one more pending.
     EXPECT_TRUE (access->layoutPending());
     expectBounds (*access, designSizeBounds);
 }
 
-TEST_F (EditorTest, ALayoutWaitsUntilResizingHasBeenQuietFor150Milliseconds)
+TEST_F (EditorWindowTest, ALayoutWaitsUntilResizingHasBeenQuietFor150Milliseconds)
 {
     const struct
     {
@@ -157,7 +157,7 @@ TEST_F (EditorTest, ALayoutWaitsUntilResizingHasBeenQuietFor150Milliseconds)
     }
 }
 
-TEST_F (EditorTest, TheTickThatLaysOutRefreshesNothingElse)
+TEST_F (EditorWindowTest, TheTickThatLaysOutRefreshesNothingElse)
 {
     editor->setSize (1000, 600);
     access->setLastResize (5000u);
@@ -182,7 +182,7 @@ TEST_F (EditorTest, TheTickThatLaysOutRefreshesNothingElse)
     EXPECT_FALSE (access->button ("match").isEnabled());
 }
 
-TEST_F (EditorTest, ChildrenTheLayoutDoesNotPlaceGetEmptyBounds)
+TEST_F (EditorWindowTest, ChildrenTheLayoutDoesNotPlaceGetEmptyBounds)
 {
     ASSERT_EQ (access->child ("learn")->getBounds(), juce::Rectangle<int> (762, 10, 74, 40));
 
@@ -195,7 +195,7 @@ TEST_F (EditorTest, ChildrenTheLayoutDoesNotPlaceGetEmptyBounds)
     EXPECT_FALSE (access->child ("title")->getBounds().isEmpty());
 }
 
-TEST_F (EditorTest, APanelMissingFromTheTreeHasNoRectangle)
+TEST_F (EditorWindowTest, APanelMissingFromTheTreeHasNoRectangle)
 {
     for (auto& child : access->guiConfig().root.children)
         if (child.id == "rightPanel")

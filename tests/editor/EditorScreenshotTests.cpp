@@ -22,7 +22,7 @@ int brightestIn (const juce::Image& image, juce::Rectangle<int> area)
 }
 } // namespace
 
-TEST_F (EditorTest, RendersTheDesignSizeWithTheDescriptionsColours)
+TEST_F (EditorWindowTest, RendersTheDesignSizeWithTheDescriptionsColours)
 {
     // Two nodes and a tone, so that the picture shows the view in use.
     processor->addNode (220.0f, 6.0f);

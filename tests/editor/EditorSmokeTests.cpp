@@ -2,7 +2,7 @@
 
 #include <functional>
 
-TEST_F (EditorTest, SmokeTestPassesAndLeavesTheNodeTableAsItWas)
+TEST_F (EditorWindowTest, SmokeTestPassesAndLeavesTheNodeTableAsItWas)
 {
     juce::String error ("untouched");
     EXPECT_TRUE (editor->runSmokeTest (error));
@@ -10,7 +10,7 @@ TEST_F (EditorTest, SmokeTestPassesAndLeavesTheNodeTableAsItWas)
     EXPECT_EQ (processor->countActiveNodes(), 0);
 }
 
-TEST_F (EditorTest, SmokeTestNamesTheFirstFailure)
+TEST_F (EditorWindowTest, SmokeTestNamesTheFirstFailure)
 {
     const struct
     {

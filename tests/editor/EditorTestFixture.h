@@ -14,7 +14,7 @@ inline void PrintTo (const Rectangle<int>& r, std::ostream* os) { *os << r.toStr
 } // namespace juce
 
 /** A prepared processor with its editor, and audio fed to it from the test's own thread. */
-class EditorTest : public ::testing::Test
+class EditorWindowTest : public ::testing::Test
 {
 protected:
     static constexpr double sampleRate = 44100.0;
