@@ -68,3 +68,37 @@ TEST_F (EditorWindowTest, RendersTheDesignSizeWithTheDescriptionsColours)
     // The spectrum view paints its own panel over the background.
     EXPECT_FALSE (isNear (image.getPixelAt (8, 400), background, 0));
 }
+
+TEST_F (EditorWindowTest, RightPanelHeaderShowsItsHintOnlyUnderATitle)
+{
+    const struct
+    {
+        const char* name;
+        const char* title;
+        const char* hint;
+        bool titleDrawn, hintDrawn;
+    } cases[] = {
+        { "title only", "Global Controls", "", true, false },
+        { "title and hint", "Global Controls", "Drag a knob", true, true },
+        { "hint without a title", "", "Drag a knob", false, false },
+    };
+
+    settleLayout();
+    const auto panel = access->rightPanel();
+    ASSERT_FALSE (panel.isEmpty());
+
+    // Header padding 14 and 8, a 30-pixel header with an 18-pixel title line.
+    const juce::Rectangle<int> titleLine (panel.getX() + 14, panel.getY() + 8, panel.getWidth() - 28, 18);
+    const auto hintLine = titleLine.translated (0, 18).withHeight (12);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        access->guiConfig().components["rightPanel"].label = c.title;
+        access->guiConfig().components["rightPanelHint"].label = c.hint;
+
+        const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+        EXPECT_EQ (brightestIn (image, titleLine) > 120, c.titleDrawn);
+        EXPECT_EQ (brightestIn (image, hintLine) > 90, c.hintDrawn);
+    }
+}
