@@ -92,7 +92,9 @@ TEST_F (EditorWindowTest, ChildrenComeInTheirOrderWithTheDescriptionsTexts)
         EXPECT_TRUE (component->isVisible());
 
         if (expected.text != nullptr)
+        {
             EXPECT_EQ (shownText (*component), juce::String (expected.text));
+        }
     }
 
     // The framework's corner resizer is the only other child, kept on top.
