@@ -74,9 +74,11 @@ void KelvarisLumAudioProcessorEditor::updateMatchState()
 
     if (processorRef.takeOutputMatchResult (gainDb, failed))
     {
+        const auto nowMs = juce::Time::getMillisecondCounter();
+
         if (failed)
         {
-            statusOverrideText = "Match needs wet signal";
+            showTemporaryStatus ("Match needs wet signal", matchResultStatusMs, nowMs);
         }
         else
         {
@@ -88,10 +90,8 @@ void KelvarisLumAudioProcessorEditor::updateMatchState()
                 gain->endChangeGesture();
             }
 
-            statusOverrideText = "Output matched: " + formatDb (gainDb);
+            showTemporaryStatus ("Output matched: " + formatDb (gainDb), matchResultStatusMs, nowMs);
         }
-
-        statusOverrideUntilMs = (std::int64_t) (juce::uint32) (juce::Time::getMillisecondCounter() + matchResultStatusMs);
     }
 
     const auto busy = processorRef.isOutputMatchBusy();
