@@ -304,6 +304,15 @@ TEST_F (GridAreas, ChildrenWithoutAreaFillTheFreeCells)
     EXPECT_EQ (layOutChildren (grid, 200, 100), (std::vector<Rect> { { 100, 0, 100, 50 }, { 0, 0, 100, 50 }, { 0, 50, 100, 50 } }));
 }
 
+TEST_F (GridAreas, OrderDecidesTheAutomaticPlacement)
+{
+    auto grid = twoByTwo ({}, { "", "", "" });
+    grid.children[0].order = 2;
+    grid.children[2].order = -1;
+
+    EXPECT_EQ (layOutChildren (grid, 200, 100), (std::vector<Rect> { { 0, 50, 100, 50 }, { 100, 0, 100, 50 }, { 0, 0, 100, 50 } }));
+}
+
 struct UnplaceableAreaCase
 {
     std::string name;
@@ -704,6 +713,30 @@ INSTANTIATE_TEST_SUITE_P (LayoutEngine, ChildRectangles, ::testing::Values (
     RoundingCase { "halvesRoundUpToEven", "row", 33, 10, 21.5f, { { 0, 0, 12, 10 }, { 12, 0, 22, 10 } } },
     RoundingCase { "verticalHalves", "column", 10, 31, 20.5f, { { 0, 0, 10, 10 }, { 0, 10, 10, 20 } } }),
     caseName<RoundingCase>);
+
+//==============================================================================
+// Margins of grid and flex children: top, right, bottom, left as written.
+
+class ItemMargins : public GuiTest<>
+{
+};
+
+TEST_F (ItemMargins, InsetAGridChildInItsCell)
+{
+    auto child = componentNode ({});
+    child.margin = { 1, 2, 3, 4 };
+
+    EXPECT_EQ (layOutChildren (withChildren (gridNode(), { child }), 100, 50), (std::vector<Rect> { { 4, 1, 94, 46 } }));
+}
+
+TEST_F (ItemMargins, KeepFlexSiblingsApart)
+{
+    auto child = sizedChild (10, 0);
+    child.margin = { 1, 2, 3, 4 };
+
+    EXPECT_EQ (layOutChildren (withChildren (flexNode ("row"), { child, sizedChild (10, 0) }), 100, 50),
+               (std::vector<Rect> { { 4, 1, 10, 46 }, { 16, 0, 10, 50 } }));
+}
 
 //==============================================================================
 // "auto" item sizes: the framework's automatic value, not an unset size.
