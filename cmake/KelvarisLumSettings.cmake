@@ -25,8 +25,12 @@ if(NOT KELVARIS_SYSTEM_LIBS_FOUND)
     set(KELVARIS_SYSTEM_LIBS_FOUND TRUE)
 endif()
 
+# Its audio formats call the system's FLAC and Ogg Vorbis libraries too.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(KELVARIS_AUDIO_CODECS REQUIRED IMPORTED_TARGET flac vorbisenc vorbisfile vorbis ogg)
+
 add_library(kelvaris_system_codecs INTERFACE)
-target_link_libraries(kelvaris_system_codecs INTERFACE ZLIB::ZLIB PNG::PNG JPEG::JPEG)
+target_link_libraries(kelvaris_system_codecs INTERFACE ZLIB::ZLIB PNG::PNG JPEG::JPEG PkgConfig::KELVARIS_AUDIO_CODECS)
 
 # Product code is built hidden so that two formats of this effect can share one host process.
 function(kelvaris_hide_symbols target)
