@@ -259,3 +259,118 @@ TEST_F (KnobRendering, CaptionWiderThanKnobLeavesOnlyTheCaption)
     EXPECT_FALSE (anyBlue);
 }
 } // namespace
+
+namespace
+{
+//============================================================================== harmonic and note grids
+enum class Expect
+{
+    harmonicLine,
+    panelOnly,
+    gridLine
+};
+
+struct ColumnCheck
+{
+    int x;
+    Expect expect;
+};
+
+struct HarmonicGridCase
+{
+    const char* name;
+    float lowestHz;
+    std::vector<ColumnCheck> columns;
+};
+
+void PrintTo (const HarmonicGridCase& c, std::ostream* os) { *os << c.name; }
+
+class HarmonicGrid : public ::testing::TestWithParam<HarmonicGridCase> {};
+
+TEST_P (HarmonicGrid, DrawsOnePixelLinesAtHarmonicsOfLowestNode)
+{
+    const auto& c = GetParam();
+    KelvarisLumAudioProcessor processor;
+    const auto config = EditorTestSupport::makeConfig();
+    KelvarisLumAudioProcessorEditor::SpectrumComponent view (processor, config);
+    view.setBounds (0, 0, 1028, 524);
+    processor.addNode (c.lowestHz, -20.0f);
+    EditorTestSupport::setParameter (processor, "harmonicSnap", 1.0f);
+
+    const auto image = view.createComponentSnapshot (view.getLocalBounds(), true, 1.0f);
+    const auto w = (float) image.getWidth(), h = (float) image.getHeight();
+    const auto y = 200;
+
+    for (const auto& column : c.columns)
+    {
+        const auto panel = gradientAt (config, w, h, column.x, y);
+        const auto expected = column.expect == Expect::harmonicLine
+                                ? blend (panel, config.colour ("yellow"), config.spectrumStyle.harmonicGridAlpha)
+                                : (column.expect == Expect::gridLine ? config.colour ("grid") : panel);
+        EXPECT_PIXEL_NEAR (image, column.x, y, expected, 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, HarmonicGrid, ::testing::Values (
+    // 300 Hz and 400 Hz at columns 406 and 448; nothing at 350 Hz (column 428).
+    HarmonicGridCase { "lowest_100", 100.0f, { { 406, Expect::harmonicLine }, { 448, Expect::harmonicLine }, { 428, Expect::panelOnly } } },
+    // Harmonic 64 (1280 Hz) at column 616 is the last; 65 (1300 Hz, column 618) is not drawn.
+    HarmonicGridCase { "stops_at_harmonic_64", 20.0f, { { 616, Expect::harmonicLine }, { 618, Expect::panelOnly } } },
+    // 18 Hz itself is skipped (the 20 Hz grid line stays plain); 36 Hz and 54 Hz are drawn.
+    HarmonicGridCase { "lowest_below_20_starts_at_second", 18.0f,
+                       { { 14, Expect::gridLine }, { 99, Expect::harmonicLine }, { 158, Expect::harmonicLine } } }));
+
+TEST (HarmonicGridAbsent, LowestAbove20kHzOrNoNodeDrawsNoHarmonicGrid)
+{
+    KelvarisLumAudioProcessor processor;
+    const auto config = EditorTestSupport::makeConfig();
+    KelvarisLumAudioProcessorEditor::SpectrumComponent view (processor, config);
+    view.setBounds (0, 0, 600, 300);
+
+    const auto render = [&] (bool harmonics)
+    {
+        EditorTestSupport::setParameter (processor, "harmonicSnap", harmonics ? 1.0f : 0.0f);
+        return view.createComponentSnapshot (view.getLocalBounds(), true, 1.0f);
+    };
+
+    const auto sameImages = [] (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+
+        return true;
+    };
+
+    EXPECT_TRUE (sameImages (render (true), render (false)));
+
+    processor.addNode (20200.0f, 0.0f);
+    EXPECT_TRUE (sameImages (render (true), render (false)));
+
+    // And the comparison does see a harmonic grid when there is one.
+    processor.addNode (1000.0f, 0.0f);
+    EXPECT_FALSE (sameImages (render (true), render (false)));
+}
+
+TEST (NoteGridFilter, DrawsOnlyAllowedNotes)
+{
+    KelvarisLumAudioProcessor processor;
+    const auto config = EditorTestSupport::makeConfig();
+    KelvarisLumAudioProcessorEditor::SpectrumComponent view (processor, config);
+    view.setBounds (0, 0, 1028, 524);
+    EditorTestSupport::setParameter (processor, "noteSnap", 1.0f);
+    EditorTestSupport::setParameter (processor, "mode", 1.0f);           // Major
+    EditorTestSupport::setParameter (processor, "noteGridFilter", 1.0f); // Roots
+
+    const auto image = view.createComponentSnapshot (view.getLocalBounds(), true, 1.0f);
+    const auto w = (float) image.getWidth(), h = (float) image.getHeight();
+    const auto y = 60;
+
+    // C4 at column 386 in "mint"; D4 (columns 402 and 403) left out by the filter.
+    const auto rootAlpha = std::min (2.8f * config.spectrumStyle.noteGridAlpha, 0.58f);
+    EXPECT_PIXEL_NEAR (image, 386, y, blend (gradientAt (config, w, h, 386, y), config.colour ("mint"), rootAlpha), 3);
+    EXPECT_PIXEL_NEAR (image, 402, y, gradientAt (config, w, h, 402, y), 2);
+    EXPECT_PIXEL_NEAR (image, 403, y, gradientAt (config, w, h, 403, y), 2);
+}
+} // namespace
