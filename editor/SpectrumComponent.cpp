@@ -118,7 +118,7 @@ void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawFrequencyGrid (juce
         fillVerticalLine (g, x, graph);
 
         g.setColour (config.colour ("muted").withAlpha (config.spectrumStyle.gridLabelAlpha));
-        g.drawText (KelvarisLum::formatHz (hz), juce::Rectangle<float> (x + 3.0f, graph.getBottom() - 16.0f, 58.0f, 13.0f),
+        g.drawText (KelvarisLum::ValueFormat::formatHz (hz), juce::Rectangle<float> (x + 3.0f, graph.getBottom() - 16.0f, 58.0f, 13.0f),
                     juce::Justification::centredLeft, false);
         g.setColour (config.colour ("grid"));
     }
@@ -134,7 +134,7 @@ void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawLevelGrid (juce::Gr
             g.fillRect (juce::Rectangle<float> (graph.getX(), (float) juce::roundToInt (y), graph.getWidth(), 1.0f));
 
         g.setColour (config.colour ("muted").withAlpha (config.spectrumStyle.gridLabelAlpha));
-        g.drawText (KelvarisLum::formatDb (db), juce::Rectangle<float> (graph.getX() + 4.0f, y - 14.0f, 54.0f, 13.0f),
+        g.drawText (KelvarisLum::ValueFormat::formatDb (db), juce::Rectangle<float> (graph.getX() + 4.0f, y - 14.0f, 54.0f, 13.0f),
                     juce::Justification::centredLeft, false);
         g.setColour (config.colour ("grid"));
     }

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace KelvarisLum
+namespace KelvarisLum::ValueFormat
 {
 juce::String formatHz (float hz)
 {
@@ -34,4 +34,4 @@ juce::String formatNoteLabel (float hz)
 
     return noteText + " " + (cents > 0.0f ? "+" : "") + juce::String ((double) cents, 1) + " ct";
 }
-} // namespace KelvarisLum
+} // namespace KelvarisLum::ValueFormat
