@@ -19,7 +19,7 @@ class FormatHz : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P (FormatHz, ShowsHertzOrKilohertz)
 {
-    EXPECT_EQ (Format::formatHz (GetParam().value), juce::String (GetParam().expected));
+    EXPECT_EQ (KelvarisLum::ValueFormat::formatHz (GetParam().value), juce::String (GetParam().expected));
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, FormatHz, ::testing::Values (
@@ -39,7 +39,7 @@ class FormatDb : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P (FormatDb, ShowsSignedOneDecimal)
 {
-    EXPECT_EQ (Format::formatDb (GetParam().value), juce::String (GetParam().expected));
+    EXPECT_EQ (KelvarisLum::ValueFormat::formatDb (GetParam().value), juce::String (GetParam().expected));
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, FormatDb, ::testing::Values (
@@ -55,7 +55,7 @@ class FormatNoteLabel : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P (FormatNoteLabel, ShowsNearestNoteAndCents)
 {
-    EXPECT_EQ (Format::formatNoteLabel (GetParam().value), juce::String (GetParam().expected));
+    EXPECT_EQ (KelvarisLum::ValueFormat::formatNoteLabel (GetParam().value), juce::String (GetParam().expected));
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, FormatNoteLabel, ::testing::Values (
@@ -70,6 +70,6 @@ INSTANTIATE_TEST_SUITE_P (Table, FormatNoteLabel, ::testing::Values (
 
 TEST (FormatNoteLabel, NanGivesTheTextOfOneHertz)
 {
-    EXPECT_EQ (Format::formatNoteLabel (std::nanf ("")), Format::formatNoteLabel (1.0f));
+    EXPECT_EQ (KelvarisLum::ValueFormat::formatNoteLabel (std::nanf ("")), KelvarisLum::ValueFormat::formatNoteLabel (1.0f));
 }
 } // namespace
