@@ -7,26 +7,10 @@
 
 namespace EditorTestSupport
 {
-/** A description with the built-in style values and the thirteen theme colours. */
+/** The built-in description: its style values and thirteen theme colours. */
 inline KelvarisLum::GuiConfig makeConfig()
 {
-    KelvarisLum::GuiConfig config;
-    config.colours = {
-        { "background", juce::Colour (11, 13, 20) },
-        { "panel", juce::Colour (18, 22, 36) },
-        { "panelStrong", juce::Colour (22, 27, 43) },
-        { "border", juce::Colour (31, 38, 55) },
-        { "grid", juce::Colour (27, 33, 48) },
-        { "stroke", juce::Colour (245, 247, 251) },
-        { "muted", juce::Colour (140, 146, 164) },
-        { "cyan", juce::Colour (106, 200, 216) },
-        { "yellow", juce::Colour (230, 178, 58) },
-        { "red", juce::Colour (214, 76, 76) },
-        { "mint", juce::Colour (123, 220, 156) },
-        { "purple", juce::Colour (122, 92, 255) },
-        { "blue", juce::Colour (80, 160, 255) },
-    };
-    return config;
+    return KelvarisLum::GuiConfig::createDefault();
 }
 
 /** Sets a parameter to a value in its own units (a choice index, 0 or 1 for a switch). */
