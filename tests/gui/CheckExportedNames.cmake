@@ -30,7 +30,8 @@ foreach(name
 endforeach()
 
 if(missing)
-    message(FATAL_ERROR "${LIBRARY} does not export: ${missing}")
+    list(JOIN missing ", " missing_text)
+    message(FATAL_ERROR "${LIBRARY} does not export: ${missing_text}")
 endif()
 
 message(STATUS "${LIBRARY} exports the embedded description's accessor")
