@@ -49,12 +49,13 @@ bool readEdge (const juce::DynamicObject& object, const char* key, EdgeSize& out
 bool readEdgeObject (const juce::DynamicObject& object, EdgeSize& out,
                      juce::String& error, const juce::String& path)
 {
-    for (const auto* axis : { "x", "y" })
+    // "x" sets both horizontal sides, "y" both vertical ones; named sides then override them.
+    const auto readAxis = [&] (const char* key, int& firstSide, int& secondSide)
     {
-        if (! hasProperty (object, axis))
-            continue;
+        if (! hasProperty (object, key))
+            return true;
 
-        const auto value = getProperty (object, axis);
+        const auto value = getProperty (object, key);
 
         if (! isJsonNumber (value))
         {
@@ -62,15 +63,13 @@ bool readEdgeObject (const juce::DynamicObject& object, EdgeSize& out,
             return false;
         }
 
-        const auto side = roundHalfEven ((double) value);
+        firstSide = secondSide = roundHalfEven ((double) value);
+        return true;
+    };
 
-        if (axis[0] == 'x')
-            out.right = out.left = side;
-        else
-            out.top = out.bottom = side;
-    }
-
-    return readInt (object, "top", out.top, error, path)
+    return readAxis ("x", out.right, out.left)
+        && readAxis ("y", out.top, out.bottom)
+        && readInt (object, "top", out.top, error, path)
         && readInt (object, "right", out.right, error, path)
         && readInt (object, "bottom", out.bottom, error, path)
         && readInt (object, "left", out.left, error, path);
