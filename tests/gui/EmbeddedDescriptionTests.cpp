@@ -63,6 +63,15 @@ TEST (EmbeddedDescription, IsTheLfTextWithATrailingZero)
     EXPECT_EQ (std::count_if (text, text + 9313, [] (char c) { return (unsigned char) c > 127; }), 0) << "plain ASCII";
 }
 
+TEST (EmbeddedDescription, EqualsTheRepositoryFileByteForByte)
+{
+    juce::MemoryBlock file;
+    ASSERT_TRUE (juce::File (KELVARIS_GUI_DESCRIPTION_FILE).loadFileAsData (file));
+
+    ASSERT_EQ (file.getSize(), 9313u);
+    EXPECT_EQ (std::memcmp (file.getData(), KelvarisLumGuiData::kelvarislum_gui_json, file.getSize()), 0);
+}
+
 TEST (EmbeddedDescription, ResourceListsNameTheOneResource)
 {
     EXPECT_EQ (KelvarisLumGuiData::namedResourceListSize, 1);

@@ -39,6 +39,16 @@ TEST (CrlfDescription, HasACarriageReturnBeforeEachLineFeed)
     EXPECT_EQ (size - carriageReturns, 9313) << "the same text as the LF variant";
 }
 
+TEST (CrlfDescription, IsTheRepositoryFileWithCrlfLineEnds)
+{
+    const auto file = juce::File (KELVARIS_GUI_DESCRIPTION_FILE).loadFileAsString();
+    const auto embedded = juce::String::fromUTF8 (KelvarisLumGuiData::kelvarislum_gui_json,
+                                                  KelvarisLumGuiData::kelvarislum_gui_jsonSize);
+
+    ASSERT_EQ (file.length(), 9313);
+    EXPECT_EQ (embedded, file.replace ("\n", "\r\n"));
+}
+
 TEST (CrlfDescription, LoadsLikeTheLfVariant)
 {
     const auto result = KelvarisLum::GuiConfig::loadFromJson (
