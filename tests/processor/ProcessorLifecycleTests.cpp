@@ -37,7 +37,7 @@ TEST (ProcessorIdentity, NameTailMidiEditorAndPrograms)
 
 TEST (ProcessorIdentity, BuildSettingsOfTheWrappers)
 {
-    EXPECT_STREQ (JucePlugin_Name, "KelvarisLum");
+    EXPECT_STREQ (JucePlugin_Name, "Kelvaris-LUM");
     EXPECT_STREQ (JucePlugin_Manufacturer, "Kelvaris-Music");
     EXPECT_STREQ (JucePlugin_VersionString, "0.1.3");
     EXPECT_EQ (JucePlugin_ManufacturerCode, 0x4b656c76); // 'Kelv'
