@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <ctime>
 
 #include "processor/PluginProcessor.h"
 
@@ -39,6 +40,7 @@ void processBlockWith32Nodes (benchmark::State& state)
             block.setSample (c, j, 0.25f * (random.nextFloat() - 0.5f));
 
     const juce::AudioBuffer<float> input (block);
+    const auto cpuStart = std::clock();
 
     for (auto _ : state)
     {
@@ -48,11 +50,11 @@ void processBlockWith32Nodes (benchmark::State& state)
         benchmark::ClobberMemory();
     }
 
-    // Seconds of audio per block: the counter below, averaged over iterations, is the
-    // processing time per block divided by the time that block lasts.
-    const double blockSeconds = (double) blockSize / sampleRate;
-    state.counters["realtime_fraction"] = benchmark::Counter ((double) state.iterations() * blockSeconds,
-                                                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Processing time per block divided by the time the block lasts: 1 means the effect
+    // would use the whole of one core to keep up.
+    const double cpuSeconds = (double) (std::clock() - cpuStart) / (double) CLOCKS_PER_SEC;
+    const double audioSeconds = (double) state.iterations() * (double) blockSize / sampleRate;
+    state.counters["realtime_fraction"] = cpuSeconds / audioSeconds;
     state.SetLabel (std::to_string (stages) + " stages");
 }
 } // namespace
