@@ -120,6 +120,24 @@ TEST (PassThrough, ChannelsBeyondTheOutputsAreLeftAlone)
     EXPECT_EQ (maxAbsDifference (block, input, 2), 0.0f);
 }
 
+TEST (PassThrough, BufferWithFewerChannelsThanTheBusesIsSafe)
+{
+    // Some hosts hand over fewer channels than the buses announce: only those are touched.
+    KelvarisLumAudioProcessor processor;
+    KelvarisLumProcessorTestAccess access (processor);
+    processor.prepareToPlay (48000.0, 256);
+    processor.addNode (1000.0f, 0.0f);
+    setParameter (processor, "noise", 0.5f);
+
+    auto block = makeSine (1, 256, 48000.0, 1000.0, 0.4f);
+    const auto input = block;
+    process (processor, block);
+
+    EXPECT_EQ (access.wetBuffer().getNumChannels(), 1);
+    EXPECT_TRUE (allFinite (block));
+    EXPECT_GT (maxAbsDifference (block, input, 0), 0.0f);
+}
+
 TEST (BlockProcessing, OneNodeAtOneKilohertzHasUnityGain)
 {
     for (int channels : { 1, 2 })

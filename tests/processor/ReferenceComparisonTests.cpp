@@ -123,5 +123,48 @@ TEST_P (ReferenceComparison, MatchesIndependentModelSampleBySample)
     }
 }
 
+TEST (ReferenceComparison, ChangesBetweenBlocksTakeEffectAtTheNextBlock)
+{
+    // Coefficients are renewed in every block from the current values: a step in a
+    // parameter or a moved node shows up in the very next block, with the filter states kept.
+    auto s = settingsWith (48000.0, 0.55f, 0.1f, 0.3f, 20.0f, 0.0f, 0.0f, 1.0f);
+    std::vector<NodeSpec> nodes { { 0, 400.0f, 0.0f }, { 1, 1700.0f, -3.0f } };
+
+    KelvarisLumAudioProcessor processor;
+    setParameter (processor, "steepness", s.steepness);
+    setParameter (processor, "resonance", s.resonance);
+    setParameter (processor, "freqSpread", s.freqSpread);
+    setParameter (processor, "stereoSpreadCents", s.stereoSpreadCents);
+    processor.prepareToPlay (s.sampleRate, 128);
+
+    for (const auto& node : nodes)
+        processor.addNode (node.hz, node.gainDb);
+
+    KelvarisLumReference::FilterBank reference (s, nodes);
+
+    for (int block = 0; block < 6; ++block)
+    {
+        if (block == 2)
+        {
+            setParameter (processor, "freqOffsetSemitones", 5.0f);
+            reference.settings.freqOffsetSemitones = 5.0f;
+        }
+
+        if (block == 4)
+        {
+            processor.setNode (1, 2300.0f, 2.0f);
+            reference.nodes[1] = { 1, 2300.0f, 2.0f };
+        }
+
+        auto input = makeNoise (2, 128, 80 + block);
+        auto expected = input;
+        reference.processBlock (expected);
+        process (processor, input);
+
+        for (int c = 0; c < 2; ++c)
+            ASSERT_LT (maxAbsDifference (input, expected, c), 1.0e-5f) << "block " << block << ", channel " << c;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Settings, ReferenceComparison, ::testing::ValuesIn (referenceCases),
                           [] (const ::testing::TestParamInfo<ReferenceCase>& row) { return std::string (row.param.name); });
