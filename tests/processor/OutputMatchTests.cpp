@@ -220,6 +220,32 @@ TEST_F (OutputMatchTest, ARequestWhileAWindowFinishesDoesNotGetTheOldResult)
     EXPECT_FALSE (result.failed);
 }
 
+// The block has taken the request flag but not yet opened the window.
+TEST_F (OutputMatchTest, IsBusyWhileABlockIsStartingTheWindow)
+{
+    KelvarisLumProcessorTestAccess access (processor);
+    processor.requestOutputMatch();
+    ASSERT_TRUE (access.takeMatchRequest());
+    EXPECT_TRUE (processor.isOutputMatchBusy());
+
+    access.startOutputMatch();
+    EXPECT_TRUE (processor.isOutputMatchBusy());
+}
+
+TEST (OutputMatch, ARateThatGivesNoWindowFailsAtTheNextBlock)
+{
+    KelvarisLumAudioProcessor processor;
+    processor.prepareToPlay (0.0, 512);
+    processor.addNode (1000.0f, 0.0f);
+    processor.requestOutputMatch();
+    processSamples (processor, 512, 512, sine (1000.0, 44100.0, 0.5f));
+
+    EXPECT_FALSE (processor.isOutputMatchBusy());
+    const auto result = take (processor);
+    EXPECT_TRUE (result.ready);
+    EXPECT_TRUE (result.failed);
+}
+
 //==============================================================================
 struct FailureCase
 {
