@@ -54,6 +54,8 @@ protected:
 } // namespace
 
 //==============================================================================
+namespace
+{
 struct FirstFrameCase
 {
     const char* name;
@@ -61,7 +63,10 @@ struct FirstFrameCase
     bool hold;
 };
 
+void PrintTo (const FirstFrameCase& c, std::ostream* os) { *os << c.name; }
+
 class AnalyserFirstFrame : public AnalyserTest, public ::testing::WithParamInterface<FirstFrameCase> {};
+} // namespace
 
 TEST_P (AnalyserFirstFrame, SineOnABinReadsTheFormulaLevel)
 {
@@ -97,6 +102,8 @@ TEST_F (AnalyserTest, FullScaleSineSettlesNearMinusTwelveDb)
 }
 
 //==============================================================================
+namespace
+{
 struct FrameCountCase
 {
     const char* name;
@@ -105,7 +112,10 @@ struct FrameCountCase
     std::uint64_t expectedVersion;
 };
 
+void PrintTo (const FrameCountCase& c, std::ostream* os) { *os << c.name; }
+
 class AnalyserFrameCount : public AnalyserTest, public ::testing::WithParamInterface<FrameCountCase> {};
+} // namespace
 
 TEST_P (AnalyserFrameCount, CountsWholeFramesOnly)
 {

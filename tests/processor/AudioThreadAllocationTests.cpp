@@ -16,6 +16,8 @@ struct AllocationCase
     float noise;
 };
 
+void PrintTo (const AllocationCase& c, std::ostream* os) { *os << c.name; }
+
 class AudioThreadAllocation : public ::testing::TestWithParam<AllocationCase> {};
 } // namespace
 

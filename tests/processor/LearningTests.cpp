@@ -105,6 +105,8 @@ TEST_F (LearningTest, TwoOfThreePeaksBecomeNodesAndTheFirstIsSelected)
 }
 
 //==============================================================================
+namespace
+{
 struct GainCase
 {
     const char* name;
@@ -112,7 +114,10 @@ struct GainCase
     float expectedGainDb;
 };
 
+void PrintTo (const GainCase& c, std::ostream* os) { *os << c.name; }
+
 class LearningGain : public LearningTest, public ::testing::WithParamInterface<GainCase> {};
+} // namespace
 
 TEST_P (LearningGain, FollowsTheLevelOfThePeak)
 {
@@ -134,6 +139,8 @@ INSTANTIATE_TEST_SUITE_P (Levels, LearningGain,
                           [] (const auto& info) { return std::string (info.param.name); });
 
 //==============================================================================
+namespace
+{
 struct NothingCase
 {
     const char* name;
@@ -142,7 +149,10 @@ struct NothingCase
     int maxNodes;
 };
 
+void PrintTo (const NothingCase& c, std::ostream* os) { *os << c.name; }
+
 class LearningNothing : public LearningTest, public ::testing::WithParamInterface<NothingCase> {};
+} // namespace
 
 TEST_P (LearningNothing, LeavesTableAndSelectionAlone)
 {
@@ -183,6 +193,8 @@ INSTANTIATE_TEST_SUITE_P (
     [] (const auto& info) { return std::string (info.param.name); });
 
 //==============================================================================
+namespace
+{
 struct TopBinCase
 {
     const char* name;
@@ -190,7 +202,10 @@ struct TopBinCase
     int highestLearntBin;
 };
 
+void PrintTo (const TopBinCase& c, std::ostream* os) { *os << c.name; }
+
 class LearningTopFrequency : public LearningTest, public ::testing::WithParamInterface<TopBinCase> {};
+} // namespace
 
 TEST_P (LearningTopFrequency, StopsAtFortyFivePercentOfTheRateOr20kHz)
 {
@@ -259,6 +274,8 @@ TEST_F (LearningTest, ASmallerLimitLearnsFewerNodes)
 }
 
 //==============================================================================
+namespace
+{
 struct SpacingCase
 {
     const char* name;
@@ -267,7 +284,10 @@ struct SpacingCase
     size_t expectedNodes;
 };
 
+void PrintTo (const SpacingCase& c, std::ostream* os) { *os << c.name; }
+
 class LearningSpacing : public LearningTest, public ::testing::WithParamInterface<SpacingCase> {};
+} // namespace
 
 TEST_P (LearningSpacing, KeepsAccepted0Point16OctaveApart)
 {

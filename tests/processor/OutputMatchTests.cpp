@@ -44,6 +44,8 @@ protected:
 } // namespace
 
 //==============================================================================
+namespace
+{
 struct MatchSetting
 {
     const char* name;
@@ -55,7 +57,10 @@ struct MatchSetting
     std::optional<float> clampedTo;
 };
 
+void PrintTo (const MatchSetting& c, std::ostream* os) { *os << c.name; }
+
 class OutputMatchResultValue : public OutputMatchTest, public ::testing::WithParamInterface<MatchSetting> {};
+} // namespace
 
 // The expected gain is worked out here from the block's own dry input and normalised wet sum
 // over the first ceil (5 x rate) samples: 20 log10 (rms dry / rms wet), limited to -24..48.
@@ -247,6 +252,8 @@ TEST (OutputMatch, ARateThatGivesNoWindowFailsAtTheNextBlock)
 }
 
 //==============================================================================
+namespace
+{
 struct FailureCase
 {
     const char* name;
@@ -256,7 +263,10 @@ struct FailureCase
     float amplitude;
 };
 
+void PrintTo (const FailureCase& c, std::ostream* os) { *os << c.name; }
+
 class OutputMatchFailure : public OutputMatchTest, public ::testing::WithParamInterface<FailureCase> {};
+} // namespace
 
 TEST_P (OutputMatchFailure, ReportsAFailure)
 {

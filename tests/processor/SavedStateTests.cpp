@@ -184,13 +184,18 @@ TEST (SavedState, NewProcessorWritesNoNodesAndNoSelection)
 }
 
 //==============================================================================
+namespace
+{
 struct RejectedCase
 {
     const char* name;
     std::function<juce::MemoryBlock()> block;
 };
 
+void PrintTo (const RejectedCase& c, std::ostream* os) { *os << c.name; }
+
 class SavedStateRejected : public SavedStateTest, public ::testing::WithParamInterface<RejectedCase> {};
+} // namespace
 
 TEST_P (SavedStateRejected, ChangesNothing)
 {
@@ -235,6 +240,8 @@ TEST_F (SavedStateTest, NoDataChangesNothing)
 }
 
 //==============================================================================
+namespace
+{
 struct AcceptedCase
 {
     const char* name;
@@ -244,7 +251,10 @@ struct AcceptedCase
     bool trailingZero = true;
 };
 
+void PrintTo (const AcceptedCase& c, std::ostream* os) { *os << c.name; }
+
 class SavedStateAccepted : public SavedStateTest, public ::testing::WithParamInterface<AcceptedCase> {};
+} // namespace
 
 TEST_P (SavedStateAccepted, RestoresWhatTheBlockHolds)
 {
