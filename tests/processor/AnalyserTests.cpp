@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/NamedCases.h"
 #include "support/ProcessorDriving.h"
 
 #include <complex>
@@ -92,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P (Levels, AnalyserFirstFrame,
                                              FirstFrameCase { "FullScaleHeld", 1.0f, true },
                                              FirstFrameCase { "LoudSmoothedIsCappedAtSixDb", 16.0f, false },
                                              FirstFrameCase { "LoudHeldIsNotCapped", 16.0f, true }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          NamedCase());
 
 TEST_F (AnalyserTest, FullScaleSineSettlesNearMinusTwelveDb)
 {
@@ -137,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P (Blocks, AnalyserFrameCount,
                                              FrameCountCase { "NoFrameIn2047SampleBlock", 2047, 2047, 0 },
                                              FrameCountCase { "OneFrameIn2048Samples", 2048, 999, 2 },
                                              FrameCountCase { "NoSamplesNoFrame", 0, 512, 0 }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          NamedCase());
 
 TEST_F (AnalyserTest, FramesAreCountedWithActiveNodesAndWithBypass)
 {

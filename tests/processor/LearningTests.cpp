@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/NamedCases.h"
 #include "support/ProcessorDriving.h"
 
 using namespace KelvarisLumTesting;
@@ -136,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P (Levels, LearningGain,
                                              GainCase { "AtMinusSix", -6.0f, 16.0f },
                                              GainCase { "AboveMinusSix", -5.0f, 16.0f },
                                              GainCase { "AboveZero", 4.0f, 16.0f }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          NamedCase());
 
 //==============================================================================
 namespace
@@ -190,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P (
                        NothingCase { "OnlyInTheTopBins", 8000.0, { { 1022, -3.0f }, { 1023, -3.0f } }, 12 },
                        NothingCase { "LimitOfZero", 44100.0, { { 100, -3.0f } }, 0 },
                        NothingCase { "NegativeLimit", 44100.0, { { 100, -3.0f } }, -4 }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    NamedCase());
 
 //==============================================================================
 namespace
@@ -227,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P (Rates, LearningTopFrequency,
                           ::testing::Values (TopBinCase { "At44k1", 44100.0, 921 },  // 19831 Hz; 922 is 19852 Hz
                                              TopBinCase { "At48k", 48000.0, 853 },   // 19992 Hz; 854 is 20016 Hz
                                              TopBinCase { "At96k", 96000.0, 426 }),  // 19969 Hz; 427 is 20016 Hz
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          NamedCase());
 
 //==============================================================================
 TEST_F (LearningTest, TheTwelveLoudestOfTwentyPeaksAreLearntInLevelOrder)
@@ -304,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P (Distances, LearningSpacing,
                           ::testing::Values (SpacingCase { "JustUnderIsRejected", 100, 111, 1 },   // 0.151 octave
                                              SpacingCase { "JustOverIsKept", 100, 112, 2 },        // 0.163 octave
                                              SpacingCase { "FarApartBothKept", 100, 400, 2 }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          NamedCase());
 
 TEST_F (LearningTest, AFlatTopOfTwoEqualBinsGivesOneNode)
 {

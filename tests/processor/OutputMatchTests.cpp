@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/NamedCases.h"
 #include "support/ProcessorDriving.h"
 #include "support/ProcessorTestAccess.h"
 
@@ -128,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P (
                        -24.0f },
         MatchSetting { "WetFarBelowDryIsLimitedTo48", { { true, 100.0f, -24.0f } }, 0.0f, 0.0f, 15000.0, 0.5f,
                        48.0f }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    NamedCase());
 
 //==============================================================================
 TEST_F (OutputMatchTest, ResultArrivesWithTheBlockThatCompletesFiveSeconds)
@@ -294,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P (Windows, OutputMatchFailure,
                           ::testing::Values (FailureCase { "AllBypassed", true, true, 0.0f, 0.5f },
                                              FailureCase { "NoActiveNode", false, false, 0.0f, 0.5f },
                                              FailureCase { "SilentInputWithNoiseOnTheNodes", false, true, 1.0f, 0.0f }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          NamedCase());
 
 TEST_F (OutputMatchTest, AFailureAfterASuccessStillReportsTheFailure)
 {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/NamedCases.h"
 #include "support/ProcessorTestAccess.h"
 #include "support/StateBlocks.h"
 
@@ -230,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P (
         RejectedCase { "OtherRootTag", [] { return stateBlock (kValidText.replace ("PARAMETERS", "PLUGINSTATE")); } },
         RejectedCase { "LongerRootTag", [] { return stateBlock (kValidText.replace ("PARAMETERS", "PARAMETERSX")); } },
         RejectedCase { "ParamAsRoot", [] { return stateBlock (document ("<PARAM id=\"mix\" value=\"0.1\"/>")); } }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    NamedCase());
 
 TEST_F (SavedStateTest, NoDataChangesNothing)
 {
@@ -429,7 +430,7 @@ INSTANTIATE_TEST_SUITE_P (
         AcceptedCase { "NoTrailingZero",
                        "<PARAMETERS><Nodes><Node index=\"8\"/></Nodes></PARAMETERS>",
                        [] (Processor& p) { expectOnlyActive (p, { 8 }); }, std::nullopt, false }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    NamedCase());
 
 TEST_F (SavedStateTest, OnlyAnAcceptedBlockResetsTheFilters)
 {
