@@ -116,7 +116,9 @@ TEST_P (OutputMatchResultValue, IsTheDryToWetLevelRatioOfTheWindow)
     EXPECT_NEAR (result.gainDb, expected, 0.01f);
 
     if (c.clampedTo.has_value())
+    {
         EXPECT_EQ (result.gainDb, *c.clampedTo);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (
