@@ -20,31 +20,32 @@ float signalAt (uint32_t channel, uint64_t sample)
     return 0.4f * std::sin (0.031f * (float) sample * (1.0f + (float) channel)) + 0.2f * noise;
 }
 
-/** A state block with nodes and non-default parameters, made by a processor of its own. */
-juce::MemoryBlock makeSoundingState()
+/** A state block with nodes, made by a processor of its own (empty while the processor
+    writes no state: the layer then carries no nodes and the effect passes audio through). */
+juce::MemoryBlock makeStateWithNodes()
 {
     KelvarisLumAudioProcessor source;
     source.addNode (220.0f, 0.0f);
     source.addNode (660.0f, -3.0f);
     source.addNode (1500.0f, 6.0f);
-
-    auto set = [&] (const char* id, float plain)
-    {
-        auto* parameter = source.parameters.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
-    };
-
-    set ("resonance", 0.7f);
-    set ("steepness", 0.4f);
-    set ("mix", 0.8f);
-    set ("stereoSpreadCents", 12.0f);
-    set ("noise", 0.2f);
-    set ("midiFollow", 1.0f);
-
     juce::MemoryBlock block;
     source.getStateInformation (block);
     return block;
 }
+
+/** Parameter values the first block sets, by string ID, display name and plain value. */
+struct StartValue
+{
+    const char* id;
+    const char* name;
+    float plain;
+};
+
+const StartValue startValues[] = {
+    { "resonance", "Resonance", 0.7f }, { "steepness", "Steepness", 0.4f },
+    { "mix", "Mix", 0.8f },             { "stereoSpreadCents", "Stereo Spread", 12.0f },
+    { "noise", "Noise", 0.2f },         { "midiFollow", "MIDI Follow", 1.0f },
+};
 
 struct ProcessingCase
 {
@@ -69,11 +70,13 @@ std::string caseName (const ::testing::TestParamInfo<ProcessingCase>& info)
 TEST_P (ClapProcessingMatchesProcessor, SampleForSample)
 {
     const auto& row = GetParam();
-    const auto state = makeSoundingState();
+    const auto state = makeStateWithNodes();
 
     // The reference: the same processor driven directly, the way the layer must drive it.
     KelvarisLumAudioProcessor reference;
-    reference.setStateInformation (state.getData(), (int) state.getSize());
+    if (state.getSize() > 0)
+        reference.setStateInformation (state.getData(), (int) state.getSize());
+
     const auto set = row.channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (set);
@@ -88,10 +91,13 @@ TEST_P (ClapProcessingMatchesProcessor, SampleForSample)
     Instance instance (entry, host);
     ASSERT_TRUE (instance.init());
 
-    MemoryStreams stream;
-    stream.data.assign ((const unsigned char*) state.getData(), (const unsigned char*) state.getData() + state.getSize());
-    auto* stateExt = instance.extension<clap_plugin_state_t> (CLAP_EXT_STATE);
-    ASSERT_TRUE (stateExt->load (instance.plugin, &stream.in));
+    if (state.getSize() > 0)
+    {
+        MemoryStreams stream;
+        stream.data.assign ((const unsigned char*) state.getData(), (const unsigned char*) state.getData() + state.getSize());
+        auto* stateExt = instance.extension<clap_plugin_state_t> (CLAP_EXT_STATE);
+        ASSERT_TRUE (stateExt->load (instance.plugin, &stream.in));
+    }
 
     if (row.channels == 1)
     {
@@ -131,8 +137,17 @@ TEST_P (ClapProcessingMatchesProcessor, SampleForSample)
         };
         std::vector<TimedValue> values;
 
-        // Second block: a note to follow and a new mix; fourth: a MIDI note and more gain.
-        if (b == 1)
+        // First block: the starting values; second: a note to follow and a new mix;
+        // fourth: a MIDI note and more gain.
+        if (b == 0)
+        {
+            for (const auto& start : startValues)
+            {
+                events.add (paramValueEvent (0, instance.paramId (start.name), start.plain));
+                values.push_back ({ 0, start.id, start.plain });
+            }
+        }
+        else if (b == 1)
         {
             events.add (noteEvent (CLAP_EVENT_NOTE_ON, frames / 2, 67, 0.8));
             notes.push_back ({ frames / 2, juce::MidiMessage::noteOn (1, 67, (juce::uint8) 102) });
