@@ -44,6 +44,7 @@ public:
     EditorHost* editorHost() { return editor.get(); }
     MessageLoop* messageLoop() { return loop.get(); }
     PortLayout& ports() { return portLayout; }
+    juce::AudioProcessor* audioProcessor() const { return processor.get(); }
     bool selectPortConfig (clap_id configId);
     void flushParameters (const clap_input_events_t* in, const clap_output_events_t* out);
     bool saveState (const clap_ostream_t& stream);
