@@ -57,6 +57,11 @@ struct ProcessingCase
     bool inPlace;
 };
 
+void PrintTo (const ProcessingCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
 class ClapProcessingMatchesProcessor : public ::testing::TestWithParam<ProcessingCase>
 {
 };
