@@ -371,3 +371,26 @@ TEST (ClapStreams, AStreamThatNeverEndsIsRefused)
                             { return (int64_t) size + 5; } };
     EXPECT_FALSE (KelvarisLum::Clap::writeWholeBlock (greedy, juce::MemoryBlock (10)));
 }
+
+TEST_F (ClapLayer, AnEditorThatResizesItselfAsksTheHostForRoom)
+{
+    auto* gui = static_cast<const clap_plugin_gui_t*> (plugin->get_extension (plugin, CLAP_EXT_GUI));
+    ASSERT_TRUE (gui->create (plugin, CLAP_WINDOW_API_X11, false));
+    auto* editor = Plugin::from (plugin)->editorHost()->getEditor();
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (processor->getActiveEditor(), editor);
+
+    const auto width = editor->getWidth() + 24;
+    const auto height = editor->getHeight() + 12;
+    editor->setSize (width, height);
+    ASSERT_EQ (host.resizeRequests.size(), 1u);
+    EXPECT_EQ (host.resizeRequests[0], std::make_pair ((uint32_t) width, (uint32_t) height));
+
+    // A size the host sets is no request of the editor's.
+    if (gui->can_resize (plugin))
+        EXPECT_TRUE (gui->set_size (plugin, (uint32_t) width + 8, (uint32_t) height + 8));
+
+    EXPECT_EQ (host.resizeRequests.size(), 1u);
+    gui->destroy (plugin);
+    EXPECT_EQ (processor->getActiveEditor(), nullptr) << "the processor knows its editor is gone";
+}
