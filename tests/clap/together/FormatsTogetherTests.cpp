@@ -261,9 +261,26 @@ TEST (FormatsTogether, NeitherLibraryExportsTheFramework)
         }
     }
 
-    // The CLAP library exports nothing but its entry and the description's accessor.
-    for (const auto& symbol : exportedSymbols (KELVARIS_CLAP_PATH))
+    // Both export the embedded description's accessor, and the CLAP library nothing else
+    // but its entry.
+    const auto clapSymbols = exportedSymbols (KELVARIS_CLAP_PATH);
+
+    for (const auto& symbol : clapSymbols)
         EXPECT_TRUE (symbol == "clap_entry" || symbol.rfind ("KelvarisLumGuiData::", 0) == 0) << symbol;
+
+    for (const auto* path : { KELVARIS_CLAP_PATH, KELVARIS_VST3_PATH })
+    {
+        const auto symbols = exportedSymbols (path);
+
+        for (const std::string name : { "getNamedResource(", "getNamedResourceOriginalFilename(", "namedResourceList",
+                                        "originalFilenames", "kelvarislum_gui_json" })
+        {
+            const auto wanted = "KelvarisLumGuiData::" + name;
+            const auto found = std::any_of (symbols.begin(), symbols.end(), [&] (const std::string& symbol)
+                                            { return symbol.rfind (wanted, 0) == 0; });
+            EXPECT_TRUE (found) << path << " does not export " << wanted;
+        }
+    }
 }
 
 TEST (FormatsTogether, BothRunInOneProcessWithoutTouchingEachOther)
