@@ -8,6 +8,7 @@
 
 #include "processor/PluginProcessor.h"
 
+#include <atomic>
 #include <memory>
 
 namespace KelvarisLum::Clap
@@ -82,7 +83,8 @@ private:
 
     clap_plugin_t clapPlugin {};
     const clap_host_t& host;
-    Stage stage = Stage::created;
+    // Moved between active and processing on the audio thread, read on the main thread too.
+    std::atomic<Stage> stage { Stage::created };
 
     std::unique_ptr<MessageLoop> loop;
     std::unique_ptr<juce::AudioProcessor> processor;
