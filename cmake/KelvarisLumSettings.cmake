@@ -22,14 +22,11 @@ if(NOT KELVARIS_SYSTEM_LIBS_FOUND)
     find_package(ZLIB REQUIRED)
     find_package(PNG REQUIRED)
     find_package(JPEG REQUIRED)
-    find_package(PkgConfig REQUIRED)
-    # The audio-format module reads FLAC and Ogg Vorbis through the system libraries too.
-    pkg_check_modules(KELVARIS_AUDIO_CODECS REQUIRED IMPORTED_TARGET GLOBAL flac vorbisfile vorbisenc vorbis ogg)
     set(KELVARIS_SYSTEM_LIBS_FOUND TRUE)
 endif()
 
 add_library(kelvaris_system_codecs INTERFACE)
-target_link_libraries(kelvaris_system_codecs INTERFACE ZLIB::ZLIB PNG::PNG JPEG::JPEG PkgConfig::KELVARIS_AUDIO_CODECS)
+target_link_libraries(kelvaris_system_codecs INTERFACE ZLIB::ZLIB PNG::PNG JPEG::JPEG)
 
 if(WIN32)
     # Nothing in the product reads or writes audio files: the Windows build leaves the FLAC and
