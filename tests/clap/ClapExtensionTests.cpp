@@ -56,19 +56,6 @@ uint32_t fnv1a (const std::string& text)
     return hash;
 }
 
-/** Until the processor writes its state block there is nothing for the layer to carry. */
-bool processorWritesState()
-{
-    KelvarisLumAudioProcessor processor;
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block.getSize() > 0;
-}
-
-#define SKIP_WITHOUT_PROCESSOR_STATE()                          \
-    if (! processorWritesState())                               \
-    GTEST_SKIP() << "the processor writes no state block yet"
-
 /** What a saved block holds for one parameter, read by a processor of the test's own. */
 float savedValue (const std::vector<unsigned char>& block, const char* parameterId)
 {
@@ -333,7 +320,6 @@ TEST (ClapMessageLoop, GivesBackTimersAndDescriptorsWhenDestroyed)
 
 TEST_F (ClapExtensions, StateIsExactlyTheProcessorsBlockAndRoundTrips)
 {
-    SKIP_WITHOUT_PROCESSOR_STATE();
     const auto& params = ext<clap_plugin_params_t> (CLAP_EXT_PARAMS);
     InputEvents events;
     events.add (paramValueEvent (0, instance.paramId ("Mix"), 0.3));
@@ -393,7 +379,6 @@ TEST_F (ClapExtensions, StateLoadRefusesAnEmptyOrUnreadableStream)
 
 TEST_F (ClapExtensions, ValuesSetByTheHostWhileProcessingAreSaved)
 {
-    SKIP_WITHOUT_PROCESSOR_STATE();
     ASSERT_TRUE (instance.start (48000.0, 128));
     Audio audio (2, 128, true);
     InputEvents events;
@@ -417,7 +402,6 @@ TEST_F (ClapExtensions, ValuesSetByTheHostWhileProcessingAreSaved)
 
 TEST_F (ClapExtensions, StateLoadRefusesWhatIsNoStateAndKeepsTheOldOne)
 {
-    SKIP_WITHOUT_PROCESSOR_STATE();
     const auto& state = ext<clap_plugin_state_t> (CLAP_EXT_STATE);
     const auto& params = ext<clap_plugin_params_t> (CLAP_EXT_PARAMS);
     InputEvents events;

@@ -20,8 +20,8 @@ float signalAt (uint32_t channel, uint64_t sample)
     return 0.4f * std::sin (0.031f * (float) sample * (1.0f + (float) channel)) + 0.2f * noise;
 }
 
-/** A state block with nodes, made by a processor of its own (empty while the processor
-    writes no state: the layer then carries no nodes and the effect passes audio through). */
+/** A state block with nodes, made by a processor of its own: the only way into the node
+    table of the plug-in's processor. */
 juce::MemoryBlock makeStateWithNodes()
 {
     KelvarisLumAudioProcessor source;
@@ -79,8 +79,8 @@ TEST_P (ClapProcessingMatchesProcessor, SampleForSample)
 
     // The reference: the same processor driven directly, the way the layer must drive it.
     KelvarisLumAudioProcessor reference;
-    if (state.getSize() > 0)
-        reference.setStateInformation (state.getData(), (int) state.getSize());
+    ASSERT_GT (state.getSize(), 0u);
+    reference.setStateInformation (state.getData(), (int) state.getSize());
 
     const auto set = row.channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
     juce::AudioProcessor::BusesLayout layout;
@@ -96,13 +96,10 @@ TEST_P (ClapProcessingMatchesProcessor, SampleForSample)
     Instance instance (entry, host);
     ASSERT_TRUE (instance.init());
 
-    if (state.getSize() > 0)
-    {
-        MemoryStreams stream;
-        stream.data.assign ((const unsigned char*) state.getData(), (const unsigned char*) state.getData() + state.getSize());
-        auto* stateExt = instance.extension<clap_plugin_state_t> (CLAP_EXT_STATE);
-        ASSERT_TRUE (stateExt->load (instance.plugin, &stream.in));
-    }
+    MemoryStreams stream;
+    stream.data.assign ((const unsigned char*) state.getData(), (const unsigned char*) state.getData() + state.getSize());
+    auto* stateExt = instance.extension<clap_plugin_state_t> (CLAP_EXT_STATE);
+    ASSERT_TRUE (stateExt->load (instance.plugin, &stream.in));
 
     if (row.channels == 1)
     {

@@ -287,9 +287,7 @@ TEST_F (ClapLayer, LoadingAStateTellsTheHostToRereadValuesWithoutEchoingThem)
     KelvarisLumAudioProcessor source;
     juce::MemoryBlock block;
     source.getStateInformation (block);
-
-    if (block.getSize() == 0)
-        GTEST_SKIP() << "the processor writes no state block yet";
+    ASSERT_GT (block.getSize(), 0u);
 
     MemoryStreams stream;
     stream.data.assign ((const unsigned char*) block.getData(), (const unsigned char*) block.getData() + block.getSize());
