@@ -347,11 +347,13 @@ struct LevelCase
 
 const LevelCase levelCases[] {
     { "NodeFrequencyAtUnityGain", nullptr, nullptr, 1000.0, 0.35355f, 1.5e-3f },
-    { "OffNodeFrequencyIsAttenuated", nullptr, nullptr, 3000.0, 0.0f, 0.01f },
+    // A third of the way up at Q 12.4: 1 / sqrt (1 + Q² (3 - 1/3)²) of the input, about -30 dB.
+    { "OffNodeFrequencyIsAttenuated", nullptr, nullptr, 3000.0, 0.0106f, 5.0e-4f },
     { "OutputGainPlusSixDecibels", "globalGainDb", "6", 1000.0, 0.35355f * 1.99526f, 3.0e-3f },
     { "MixZeroIsDry", "mix", "0", 3000.0, 0.35355f, 1.0e-4f },
     { "EffectBypassIsDry", "bypass", "1", 3000.0, 0.35355f, 1.0e-4f },
-    { "NodeMovedAwayByFreqOffset", "freqOffsetSemitones", "12", 1000.0, 0.0f, 0.02f },
+    // The node an octave up: 1 / sqrt (1 + Q² (2 - 1/2)²) of the input, about -25 dB.
+    { "NodeMovedAwayByFreqOffset", "freqOffsetSemitones", "12", 1000.0, 0.0189f, 1.0e-3f },
 };
 
 void PrintTo (const LevelCase& row, std::ostream* os)
