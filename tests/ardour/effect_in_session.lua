@@ -104,6 +104,7 @@ local function run ()
     inputs = inputs + 1
   end
   local sine = "system:capture_" .. (math.floor (inputs / 2) + 1)
+  track:input ():disconnect_all (nil)
   check (port:connect (sine) == 0, "track fed by the backend's 1 kHz sine " .. sine)
   track:monitoring_control ():set_value (ARDOUR.MonitorChoice.MonitorInput, PBD.GroupControlDisposition.NoGroup)
   local dry = peak_db (track)
@@ -157,10 +158,7 @@ local function run_with_node (dry)
 
   local saved = base64_decode (text:match ("<chunk>(.-)</chunk>") or "")
   if not check (#saved > 48 and saved:sub (1, 4) == "VST3", "host stored the effect's state") then return end
-  if not saved:find ("PARAMETERS", 1, true) then
-    print ("CHECK skip the effect in this build saves no state of its own: no node test")
-    return
-  end
+  if not check (saved:find ("PARAMETERS", 1, true) ~= nil, "the stored state holds the effect's parameters") then return end
 
   local params = {
     { "bypass", 0 }, { "holdSpectrum", 0 }, { "noteSnap", 0 }, { "harmonicSnap", 0 }, { "midiFollow", 0 },
