@@ -93,7 +93,8 @@ local function run ()
     check (tostring (info.category):find ("Fx") ~= nil, "category " .. tostring (info.category))
   end
 
-  local tracks = Session:new_audio_track (1, 2, nil, 1, "Input", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
+  -- No input auto-connection: the session would connect the first input on its own, later.
+  local tracks = Session:new_audio_track (1, 2, nil, 1, "Input", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, false)
   local track = tracks:front ()
   track:input ():disconnect_all (nil)
   -- Count the backend's inputs by trying them one after the other.
