@@ -54,6 +54,17 @@ inline void processSamples (KelvarisLumAudioProcessor& processor, std::int64_t t
     processSamples (processor, totalSamples, blockSize, signal, position);
 }
 
+/** True when every sample of the buffer is a finite number. */
+inline bool allSamplesFinite (const juce::AudioBuffer<float>& buffer)
+{
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (int j = 0; j < buffer.getNumSamples(); ++j)
+            if (! std::isfinite (buffer.getSample (c, j)))
+                return false;
+
+    return true;
+}
+
 /** Sets a parameter by its real (unnormalised) value, as a host or an attachment would. */
 inline void setParameter (KelvarisLumAudioProcessor& processor, const char* id, float value)
 {
