@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/PluginProcessor.h"
+#include "ProcessorTestHelpers.h"
 
 #include <cmath>
 #include <functional>
@@ -65,12 +66,7 @@ inline bool allSamplesFinite (const juce::AudioBuffer<float>& buffer)
     return true;
 }
 
-/** Sets a parameter by its real (unnormalised) value, as a host or an attachment would. */
-inline void setParameter (KelvarisLumAudioProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
+using KelvarisLumTest::setParameter;
 
 inline float parameterValue (const KelvarisLumAudioProcessor& processor, const char* id)
 {
