@@ -13,6 +13,10 @@ public:
 
     void paint (juce::Graphics& g) override;
 
+    /** The editor's self-check for the standalone smoke test; on failure the error text is
+        replaced by the first failure's message. */
+    bool runSmokeTest (juce::String& error);
+
     // The editor's own components, each in a file of its own.
     class SpectrumComponent;
     class LabeledKnob;
