@@ -1,0 +1,93 @@
+#pragma once
+
+#include "processor/PluginProcessor.h"
+#include "standalone/SettingsOptions.h"
+
+#include <cstdlib>
+#include <vector>
+
+/** A fresh HOME for one test, so the program's settings file lands in a folder of its own. */
+class TemporaryHome
+{
+public:
+    TemporaryHome()
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getNonexistentChildFile ("kelvaris-standalone-home", {}, false))
+    {
+        folder.createDirectory();
+        previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~TemporaryHome()
+    {
+        setenv ("HOME", previousHome.toRawUTF8(), 1);
+        folder.deleteRecursively();
+    }
+
+    const juce::File folder;
+
+private:
+    juce::String previousHome;
+};
+
+inline juce::File standaloneSettingsFile()
+{
+    return KelvarisLum::makeStandaloneSettingsOptions().getDefaultFile();
+}
+
+/** The effect's state as the tests compare it: every parameter's value and the node table. */
+struct EffectStateSnapshot
+{
+    std::vector<std::pair<juce::String, float>> parameters;
+    std::vector<std::tuple<bool, float, float>> nodes;
+    int selectedNode = -1;
+
+    static EffectStateSnapshot of (KelvarisLumAudioProcessor& processor)
+    {
+        EffectStateSnapshot snapshot;
+
+        for (auto* parameter : processor.getParameters())
+            if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
+                snapshot.parameters.emplace_back (withId->paramID, parameter->getValue());
+
+        const juce::SpinLock::ScopedLockType lock (processor.nodeLock);
+
+        for (const auto& node : processor.nodes)
+            snapshot.nodes.emplace_back (node.active, node.frequencyHz, node.gainDb);
+
+        snapshot.selectedNode = processor.selectedNode;
+        return snapshot;
+    }
+
+    /** The state kept as base64 text under "filterState", read through a fresh processor. */
+    static EffectStateSnapshot ofSavedText (const juce::String& base64)
+    {
+        juce::MemoryBlock data;
+        data.fromBase64Encoding (base64);
+
+        KelvarisLumAudioProcessor processor;
+        processor.setStateInformation (data.getData(), (int) data.getSize());
+        return of (processor);
+    }
+
+    bool operator== (const EffectStateSnapshot& other) const
+    {
+        return parameters == other.parameters && nodes == other.nodes && selectedNode == other.selectedNode;
+    }
+};
+
+/** Puts the effect into a state far from its defaults: three nodes and moved parameters. */
+inline void giveDistinctState (KelvarisLumAudioProcessor& processor)
+{
+    processor.addNode (123.0f, -4.0f);
+    processor.addNode (987.0f, 5.5f);
+    processor.addNode (2500.0f, -12.0f);
+
+    for (const auto& [id, normalised] : { std::pair<const char*, float> { "mix", 0.37f },
+                                          { "globalGainDb", 0.81f },
+                                          { "resonance", 0.12f },
+                                          { "rootNote", 0.5f } })
+        if (auto* parameter = processor.parameters.getParameter (id))
+            parameter->setValueNotifyingHost (normalised);
+}
