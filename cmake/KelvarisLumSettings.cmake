@@ -28,6 +28,18 @@ endif()
 add_library(kelvaris_system_codecs INTERFACE)
 target_link_libraries(kelvaris_system_codecs INTERFACE ZLIB::ZLIB PNG::PNG JPEG::JPEG)
 
+if(WIN32)
+    # Nothing in the product reads or writes audio files: the Windows build leaves the FLAC and
+    # Ogg Vorbis formats out rather than cross-building their libraries.
+    target_compile_definitions(kelvaris_settings INTERFACE JUCE_USE_FLAC=0 JUCE_USE_OGGVORBIS=0)
+else()
+    # The framework's audio file formats (pulled in through juce_dsp and the standalone
+    # wrapper) use the system's FLAC and Ogg Vorbis.
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(kelvaris_audio_codecs REQUIRED IMPORTED_TARGET GLOBAL flac vorbisenc vorbisfile vorbis ogg)
+    target_link_libraries(kelvaris_system_codecs INTERFACE PkgConfig::kelvaris_audio_codecs)
+endif()
+
 # Product code is built hidden so that two formats of this effect can share one host process.
 function(kelvaris_hide_symbols target)
     set_target_properties(${target} PROPERTIES

@@ -36,11 +36,11 @@ inline juce::File standaloneSettingsFile()
     return KelvarisLum::makeStandaloneSettingsOptions().getDefaultFile();
 }
 
-/** The effect's state as the tests compare it: every parameter's value and the node table. */
+/** The effect's state as the tests compare it: every parameter's value and the active nodes. */
 struct EffectStateSnapshot
 {
     std::vector<std::pair<juce::String, float>> parameters;
-    std::vector<std::tuple<bool, float, float>> nodes;
+    std::vector<std::tuple<int, float, float>> activeNodes;
     int selectedNode = -1;
 
     static EffectStateSnapshot of (KelvarisLumAudioProcessor& processor)
@@ -53,8 +53,9 @@ struct EffectStateSnapshot
 
         const juce::SpinLock::ScopedLockType lock (processor.nodeLock);
 
-        for (const auto& node : processor.nodes)
-            snapshot.nodes.emplace_back (node.active, node.frequencyHz, node.gainDb);
+        for (int i = 0; i < KelvarisLumAudioProcessor::kMaxNodes; ++i)
+            if (const auto& node = processor.nodes[(size_t) i]; node.active)
+                snapshot.activeNodes.emplace_back (i, node.frequencyHz, node.gainDb);
 
         snapshot.selectedNode = processor.selectedNode;
         return snapshot;
@@ -73,7 +74,7 @@ struct EffectStateSnapshot
 
     bool operator== (const EffectStateSnapshot& other) const
     {
-        return parameters == other.parameters && nodes == other.nodes && selectedNode == other.selectedNode;
+        return parameters == other.parameters && activeNodes == other.activeNodes && selectedNode == other.selectedNode;
     }
 };
 

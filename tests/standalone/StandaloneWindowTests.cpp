@@ -32,6 +32,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE (XWindowProbe::displayAvailable()) << "the window tests need an X display in DISPLAY";
+        XWindowProbe::createProtocolAtoms();
     }
 
     juce::PropertiesFile readSettings() const

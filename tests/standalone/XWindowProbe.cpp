@@ -11,17 +11,13 @@ namespace XWindowProbe
 {
 namespace
 {
-struct DisplayConnection
+// One connection for the whole test process: an X server without other clients resets when
+// its last client leaves, and forgets the atoms made before.
+Display* display()
 {
-    DisplayConnection() : display (XOpenDisplay (nullptr)) {}
-    ~DisplayConnection()
-    {
-        if (display != nullptr)
-            XCloseDisplay (display);
-    }
-
-    Display* const display;
-};
+    static Display* const connection = XOpenDisplay (nullptr);
+    return connection;
+}
 
 std::string titleOf (Display* display, Window window)
 {
@@ -66,24 +62,37 @@ Window findMappedWindow (Display* display, const std::string& title)
 
 bool displayAvailable()
 {
-    return DisplayConnection().display != nullptr;
+    return display() != nullptr;
+}
+
+void createProtocolAtoms()
+{
+    auto* connection = display();
+
+    if (connection == nullptr)
+        return;
+
+    for (const char* name : { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING" })
+        XInternAtom (connection, name, False);
+
+    XSync (connection, False);
 }
 
 WindowSize waitForWindow (const std::string& title, int timeoutMs)
 {
-    DisplayConnection connection;
+    auto* connection = display();
 
-    if (connection.display == nullptr)
+    if (connection == nullptr)
         return {};
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
 
     while (std::chrono::steady_clock::now() < deadline)
     {
-        if (const auto window = findMappedWindow (connection.display, title))
+        if (const auto window = findMappedWindow (connection, title))
         {
             XWindowAttributes attributes {};
-            XGetWindowAttributes (connection.display, window, &attributes);
+            XGetWindowAttributes (connection, window, &attributes);
             return { attributes.width, attributes.height };
         }
 
@@ -95,12 +104,12 @@ WindowSize waitForWindow (const std::string& title, int timeoutMs)
 
 bool requestClose (const std::string& title)
 {
-    DisplayConnection connection;
+    auto* connection = display();
 
-    if (connection.display == nullptr)
+    if (connection == nullptr)
         return false;
 
-    const auto window = findMappedWindow (connection.display, title);
+    const auto window = findMappedWindow (connection, title);
 
     if (window == 0)
         return false;
@@ -108,13 +117,13 @@ bool requestClose (const std::string& title)
     XEvent event {};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
-    event.xclient.message_type = XInternAtom (connection.display, "WM_PROTOCOLS", False);
+    event.xclient.message_type = XInternAtom (connection, "WM_PROTOCOLS", False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = (long) XInternAtom (connection.display, "WM_DELETE_WINDOW", False);
+    event.xclient.data.l[0] = (long) XInternAtom (connection, "WM_DELETE_WINDOW", False);
     event.xclient.data.l[1] = CurrentTime;
 
-    XSendEvent (connection.display, window, False, NoEventMask, &event);
-    XFlush (connection.display);
+    XSendEvent (connection, window, False, NoEventMask, &event);
+    XFlush (connection);
     return true;
 }
 } // namespace XWindowProbe

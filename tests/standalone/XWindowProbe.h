@@ -15,6 +15,10 @@ struct WindowSize
 /** True when the display can be opened at all. */
 bool displayAvailable();
 
+/** Makes sure the window-manager protocol atoms exist on the display, as a window manager
+    would: the framework only looks them up, and on a bare X server they are not there yet. */
+void createProtocolAtoms();
+
 /** Waits up to timeoutMs for a mapped top-level window with that title; its size, or 0 x 0. */
 WindowSize waitForWindow (const std::string& title, int timeoutMs);
 
