@@ -1,0 +1,26 @@
+#pragma once
+
+#include "GuiConfig.h"
+
+namespace KelvarisLum::detail
+{
+/** Reads one layout node (and its subtree) over `node`, updating the display entries of the
+    components it names. False after setting the error; what was read before stays. */
+bool parseLayoutNode (const juce::var& value,
+                      GuiSystem::LayoutNode& node,
+                      GuiConfig& config,
+                      juce::String& error,
+                      juce::StringArray& warnings,
+                      const juce::String& path);
+
+/** A size: a number (pixels), "auto", or a number with "px", "fr" or "%". */
+bool parseSizeValue (const juce::var& value, GuiSystem::SizeValue& out,
+                     juce::String& error, const juce::String& path);
+
+/** Four sides: a number, [y, x], [top, right, bottom, left] or an object of x, y and sides. */
+bool parseEdgeValue (const juce::var& value, GuiSystem::EdgeSize& out,
+                     juce::String& error, const juce::String& path);
+
+/** The justification an alignment word stands for; centred for any word it does not know. */
+juce::Justification justificationFor (const juce::String& word);
+} // namespace KelvarisLum::detail
