@@ -33,7 +33,28 @@ std::string titleOf (Display* display, Window window)
     return title;
 }
 
-Window findMappedWindow (Display* display, const std::string& title)
+long processOf (Display* display, Window window)
+{
+    Atom actualType = 0;
+    int actualFormat = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    long processId = -1;
+
+    if (XGetWindowProperty (display, window, XInternAtom (display, "_NET_WM_PID", False), 0, 1, False,
+                            XA_CARDINAL, &actualType, &actualFormat, &count, &remaining, &data) == Success
+        && data != nullptr)
+    {
+        if (actualFormat == 32 && count == 1)
+            processId = *reinterpret_cast<const long*> (data);
+
+        XFree (data);
+    }
+
+    return processId;
+}
+
+Window findMappedWindow (Display* display, const std::string& title, long processId)
 {
     Window rootReturn = 0, parentReturn = 0;
     Window* children = nullptr;
@@ -49,7 +70,8 @@ Window findMappedWindow (Display* display, const std::string& title)
 
         if (XGetWindowAttributes (display, children[i], &attributes) != 0
             && attributes.map_state == IsViewable
-            && titleOf (display, children[i]) == title)
+            && titleOf (display, children[i]) == title
+            && processOf (display, children[i]) == processId)
             found = children[i];
     }
 
@@ -78,7 +100,7 @@ void createProtocolAtoms()
     XSync (connection, False);
 }
 
-WindowSize waitForWindow (const std::string& title, int timeoutMs)
+WindowSize waitForWindow (const std::string& title, long processId, int timeoutMs)
 {
     auto* connection = display();
 
@@ -89,7 +111,7 @@ WindowSize waitForWindow (const std::string& title, int timeoutMs)
 
     while (std::chrono::steady_clock::now() < deadline)
     {
-        if (const auto window = findMappedWindow (connection, title))
+        if (const auto window = findMappedWindow (connection, title, processId))
         {
             XWindowAttributes attributes {};
             XGetWindowAttributes (connection, window, &attributes);
@@ -102,14 +124,14 @@ WindowSize waitForWindow (const std::string& title, int timeoutMs)
     return {};
 }
 
-bool requestClose (const std::string& title)
+bool requestClose (const std::string& title, long processId)
 {
     auto* connection = display();
 
     if (connection == nullptr)
         return false;
 
-    const auto window = findMappedWindow (connection, title);
+    const auto window = findMappedWindow (connection, title, processId);
 
     if (window == 0)
         return false;

@@ -19,9 +19,10 @@ bool displayAvailable();
     would: the framework only looks them up, and on a bare X server they are not there yet. */
 void createProtocolAtoms();
 
-/** Waits up to timeoutMs for a mapped top-level window with that title; its size, or 0 x 0. */
-WindowSize waitForWindow (const std::string& title, int timeoutMs);
+/** Waits up to timeoutMs for a mapped top-level window of that process with that title; its
+    size, or 0 x 0. */
+WindowSize waitForWindow (const std::string& title, long processId, int timeoutMs);
 
-/** Sends WM_DELETE_WINDOW to the window with that title; false when there is none. */
-bool requestClose (const std::string& title);
+/** Sends WM_DELETE_WINDOW to that process's window with that title; false when there is none. */
+bool requestClose (const std::string& title, long processId);
 } // namespace XWindowProbe
