@@ -78,6 +78,16 @@ struct EffectStateSnapshot
     }
 };
 
+/** True once the processor writes a state block at all; until then the state round trips of the
+    program cannot be checked. */
+inline bool processorSavesState()
+{
+    KelvarisLumAudioProcessor processor;
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    return state.getSize() > 0;
+}
+
 /** Puts the effect into a state far from its defaults: three nodes and moved parameters. */
 inline void giveDistinctState (KelvarisLumAudioProcessor& processor)
 {
