@@ -41,5 +41,5 @@ const CommandLineCase commandLineCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P (Rules, CommandLineChoice, ::testing::ValuesIn (commandLineCases),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
 } // namespace

@@ -65,7 +65,7 @@ const FieldCase fieldCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P (Fields, DescribeField, ::testing::ValuesIn (fieldCases),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
 
 TEST (GuiFieldSchemaWords, TextPositionsHoldOnlyTheSixWords)
 {
@@ -215,5 +215,5 @@ const LoaderFaultCase loaderFaultCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P (Faults, GuiConfigSelfTestLoader, ::testing::ValuesIn (loaderFaultCases),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
 } // namespace

@@ -147,5 +147,5 @@ const SmokePathCase smokePathCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P (Options, StandaloneSmokePath, ::testing::ValuesIn (smokePathCases),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
 } // namespace
