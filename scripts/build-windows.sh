@@ -24,6 +24,8 @@ ensure_source_lists() {
     if ! apt-cache showsrc "$1" 2>/dev/null | grep -q '^Package:'; then
         if [ -f "$list" ] && ! grep -q '^Types:.*deb-src' "$list"; then
             as_root sed -i 's/^Types: deb$/Types: deb deb-src/' "$list"
+        elif [ -f /etc/apt/sources.list ] && ! grep -q '^deb-src' /etc/apt/sources.list; then
+            sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | as_root tee -a /etc/apt/sources.list > /dev/null
         fi
         as_root apt-get update -qq
     fi
