@@ -81,7 +81,6 @@ build_libjpeg() {
         -DWITH_JAVA=OFF > "$sources/libjpeg-configure.log"
     cmake --build "$sources/libjpeg-build" --target jpeg-static > "$sources/libjpeg-make.log"
     mkdir -p "$deps/lib" "$deps/include"
-    cp "$sources/libjpeg-build/libjpeg.a" "$deps/lib/libjpeg.a"
     cp "$src/jpeglib.h" "$src/jmorecfg.h" "$src/jerror.h" "$sources/libjpeg-build/jconfig.h" "$deps/include/"
     # The framework reads the library's internals (JPEG_INTERNALS).
     cp "$src/jpegint.h" "$deps/include/"
@@ -93,6 +92,8 @@ build_libjpeg() {
         echo "jconfig.h: the boolean typedef is still guarded" >&2
         exit 1
     fi
+    # Last, since the library's presence marks the headers as done too.
+    cp "$sources/libjpeg-build/libjpeg.a" "$deps/lib/libjpeg.a"
 }
 
 mkdir -p "$deps" "$sources"
