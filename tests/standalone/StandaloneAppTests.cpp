@@ -92,13 +92,25 @@ TEST_F (StandaloneAppFixture, SystemQuitStoresTheStateBeforeQuitting)
     EXPECT_TRUE (EffectStateSnapshot::ofSavedText (written.getValue ("filterState")) == expected);
 }
 
-TEST_F (StandaloneAppFixture, SystemQuitWaitsUntilTheSettingsDialogIsGone)
+struct ModalDialogCase
+{
+    const char* name;
+    void (*open) (juce::StandaloneFilterWindow&);
+    bool deletedByTheMessageLoop; // else its owner, the holder, deletes it
+};
+
+class StandaloneQuitWithDialog : public StandaloneAppFixture,
+                                 public ::testing::WithParamInterface<ModalDialogCase>
+{
+};
+
+TEST_P (StandaloneQuitWithDialog, WaitsUntilTheDialogIsDismissed)
 {
     app->initialise ({});
     auto* window = findWindow();
     ASSERT_NE (window, nullptr);
 
-    window->pluginHolder->showAudioSettingsDialog();
+    GetParam().open (*window);
     runMessageLoopFor (100);
 
     auto* modalManager = juce::ModalComponentManager::getInstance();
@@ -107,16 +119,27 @@ TEST_F (StandaloneAppFixture, SystemQuitWaitsUntilTheSettingsDialogIsGone)
 
     app->systemRequestedQuit();
 
-    // The dialog refers to the holder's device manager: the quit must wait for it.
+    // The dialog refers to the holder and its device manager: the quit must wait for it.
     EXPECT_FALSE (quitRequested());
     EXPECT_EQ (modalManager->getNumModalComponents(), 0);
 
     runMessageLoopFor (2000);
 
     EXPECT_TRUE (quitRequested());
-    EXPECT_EQ (dialog.getComponent(), nullptr);
     EXPECT_NE (findWindow(), nullptr);
+
+    if (GetParam().deletedByTheMessageLoop)
+        EXPECT_EQ (dialog.getComponent(), nullptr);
 }
+
+const ModalDialogCase modalDialogCases[] = {
+    { "AudioSettings", [] (juce::StandaloneFilterWindow& w) { w.pluginHolder->showAudioSettingsDialog(); }, true },
+    { "SaveStateChooser", [] (juce::StandaloneFilterWindow& w) { w.pluginHolder->askUserToSaveState(); }, false },
+    { "LoadStateChooser", [] (juce::StandaloneFilterWindow& w) { w.pluginHolder->askUserToLoadState(); }, false },
+};
+
+INSTANTIATE_TEST_SUITE_P (Dialogs, StandaloneQuitWithDialog, ::testing::ValuesIn (modalDialogCases),
+                          [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
 
 struct SmokePathCase
 {
