@@ -17,6 +17,10 @@ const GuiConfig::Component& GuiConfig::component (const char* id) const
 {
     static const Component emptyEntry;
 
+    // A null id would be undefined behaviour for std::string; it names no entry.
+    if (id == nullptr)
+        return emptyEntry;
+
     const auto found = components.find (std::string (id));
     return found != components.end() ? found->second : emptyEntry;
 }

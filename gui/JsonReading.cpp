@@ -107,10 +107,11 @@ bool readFloat (const juce::DynamicObject& object, const char* key, float& out,
 bool readInt (const juce::DynamicObject& object, const char* key, int& out,
               juce::String& error, const juce::String& basePath)
 {
-    auto asFloat = 0.0f;
-
     if (! hasProperty (object, key))
         return true;
+
+    // Integers go through the same float narrowing as numbers before they are rounded.
+    auto asFloat = 0.0f;
 
     if (! readFloat (object, key, asFloat, error, basePath))
         return false;

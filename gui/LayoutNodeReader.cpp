@@ -1,6 +1,7 @@
 #include "LayoutNodeReader.h"
 
 #include "JsonReading.h"
+#include "NodeValueReading.h"
 
 namespace KelvarisLum::detail
 {
@@ -44,36 +45,6 @@ bool readEdge (const juce::DynamicObject& object, const char* key, EdgeSize& out
         return true;
 
     return parseEdgeValue (getProperty (object, key), out, error, pathFor (nodePath, key));
-}
-
-bool readEdgeObject (const juce::DynamicObject& object, EdgeSize& out,
-                     juce::String& error, const juce::String& path)
-{
-    for (const auto* axis : { "x", "y" })
-    {
-        if (! hasProperty (object, axis))
-            continue;
-
-        const auto value = getProperty (object, axis);
-
-        if (! isJsonNumber (value))
-        {
-            error = path + " must contain numbers";
-            return false;
-        }
-
-        const auto side = roundHalfEven ((double) value);
-
-        if (axis[0] == 'x')
-            out.right = out.left = side;
-        else
-            out.top = out.bottom = side;
-    }
-
-    return readInt (object, "top", out.top, error, path)
-        && readInt (object, "right", out.right, error, path)
-        && readInt (object, "bottom", out.bottom, error, path)
-        && readInt (object, "left", out.left, error, path);
 }
 
 bool readTrackList (const juce::DynamicObject& object, const char* key, std::vector<SizeValue>& tracks,
@@ -281,126 +252,6 @@ bool readComponentNode (const juce::DynamicObject& o, LayoutNode& node, GuiConfi
     return true;
 }
 } // namespace
-
-juce::Justification justificationFor (const juce::String& word)
-{
-    const auto w = word.trim().toLowerCase();
-
-    if (w == "left" || w == "centredleft" || w == "centeredleft")
-        return juce::Justification::centredLeft;
-
-    if (w == "right" || w == "centredright" || w == "centeredright")
-        return juce::Justification::centredRight;
-
-    if (w == "topleft")
-        return juce::Justification::topLeft;
-
-    if (w == "topright")
-        return juce::Justification::topRight;
-
-    if (w == "bottomleft")
-        return juce::Justification::bottomLeft;
-
-    if (w == "bottomright")
-        return juce::Justification::bottomRight;
-
-    if (w == "bottom" || w == "centredbottom" || w == "centeredbottom")
-        return juce::Justification::centredBottom;
-
-    if (w == "top" || w == "centredtop" || w == "centeredtop")
-        return juce::Justification::centredTop;
-
-    return juce::Justification::centred;
-}
-
-bool parseSizeValue (const juce::var& value, SizeValue& out, juce::String& error, const juce::String& path)
-{
-    if (isJsonNumber (value))
-    {
-        out = { SizeValue::Kind::pixels, (float) (double) value };
-        return true;
-    }
-
-    if (! value.isString())
-    {
-        error = path + " must be a number or size string";
-        return false;
-    }
-
-    const auto text = value.toString().trim().toLowerCase();
-
-    if (text == "auto")
-    {
-        out = { SizeValue::Kind::automatic, 0.0f };
-        return true;
-    }
-
-    const auto numberBefore = [&text] (int unitLength)
-    {
-        const auto rest = text.dropLastCharacters (unitLength);
-        auto cursor = rest.getCharPointer();
-        return (float) juce::CharacterFunctions::readDoubleValue (cursor);
-    };
-
-    if (text.endsWith ("px"))
-        out = { SizeValue::Kind::pixels, numberBefore (2) };
-    else if (text.endsWith ("fr"))
-        out = { SizeValue::Kind::fraction, numberBefore (2) };
-    else if (text.endsWith ("%"))
-        out = { SizeValue::Kind::percent, numberBefore (1) };
-    else
-    {
-        error = path + " must use px, fr, %, auto, or a number";
-        return false;
-    }
-
-    return true;
-}
-
-bool parseEdgeValue (const juce::var& value, EdgeSize& out, juce::String& error, const juce::String& path)
-{
-    if (isJsonNumber (value))
-    {
-        const auto side = roundHalfEven ((double) value);
-        out = { side, side, side, side };
-        return true;
-    }
-
-    if (value.isArray())
-    {
-        const auto count = value.size();
-
-        if (count != 2 && count != 4)
-        {
-            error = path + " array must be [y, x] or [top, right, bottom, left]";
-            return false;
-        }
-
-        for (int i = 0; i < count; ++i)
-        {
-            if (! isJsonNumber (value[i]))
-            {
-                error = path + " must contain numbers";
-                return false;
-            }
-        }
-
-        const auto side = [&value] (int index) { return roundHalfEven ((double) value[index]); };
-
-        if (count == 2)
-            out = { side (0), side (1), side (0), side (1) };
-        else
-            out = { side (0), side (1), side (2), side (3) };
-
-        return true;
-    }
-
-    if (auto* object = asObject (value))
-        return readEdgeObject (*object, out, error, path);
-
-    error = path + " must be a number, array, or object";
-    return false;
-}
 
 bool parseLayoutNode (const juce::var& value, LayoutNode& node, GuiConfig& config,
                       juce::String& error, juce::StringArray& warnings, const juce::String& path)

@@ -95,6 +95,7 @@ TEST (ComponentLookup, UnknownIdsGiveOneSharedEmptyEntry)
 
     EXPECT_EQ (&config.component ("Title"), &unknown) << "look-ups are case-sensitive";
     EXPECT_EQ (&config.component (""), &unknown);
+    EXPECT_EQ (&config.component (nullptr), &unknown);
     EXPECT_EQ (&GuiConfig().component ("title"), &unknown);
     EXPECT_EQ (config.components.size(), 31u) << "a look-up inserts nothing";
 }

@@ -1,5 +1,5 @@
 #include "gui/GuiConfig.h"
-#include "gui/LayoutNodeReader.h"
+#include "gui/NodeValueReading.h"
 #include "support/GuiConfigDiff.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "PluginEditor.h"
+
+#include "gui/GuiConfig.h"
+
+/** The editor's central view: a logarithmic 20 Hz..20 kHz by ±24 dB graph with the frequency
+    and level grid, the analysed input and output spectra, the note and harmonic grids and the
+    processor's nodes, which the mouse adds, selects, drags (snapped) and removes.
+
+    Nothing is cached between paints: the node table and spectra are copied under their locks
+    at each paint and drawn from the copies, and the theme is looked up at every use.
+*/
+class KelvarisLumAudioProcessorEditor::SpectrumComponent : public juce::Component
+{
+public:
+    SpectrumComponent (KelvarisLumAudioProcessor& processor, const KelvarisLum::GuiConfig& guiConfig);
+    ~SpectrumComponent() override;
+
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseDrag (const juce::MouseEvent& event) override;
+    void mouseUp (const juce::MouseEvent& event) override;
+    void paint (juce::Graphics& g) override;
+
+    void drawNodes (juce::Graphics& g, juce::Rectangle<float> graph);
+
+    /** The node whose marker lies strictly within the hit radius of the position (the nearest,
+        the lower index on a tie); -1 when none. */
+    int findNodeAt (juce::Point<float> position, juce::Rectangle<float> graph) const;
+
+    /** The frequency snapped as the snapping parameters say: to a harmonic of the lowest node
+        first (when allowed), then to the nearest allowed note. */
+    float applySnapping (float hz, bool allowHarmonic) const;
+
+    /** The graph inside the view's current bounds. */
+    juce::Rectangle<float> getGraphBounds() const;
+
+private:
+    void beginDrag (int index);
+    bool isDraggingHarmonicRoot() const;
+    void resetDragState();
+
+    void drawFrequencyGrid (juce::Graphics& g, juce::Rectangle<float> graph);
+    void drawLevelGrid (juce::Graphics& g, juce::Rectangle<float> graph);
+    void drawTraces (juce::Graphics& g, juce::Rectangle<float> graph);
+    void drawTrace (juce::Graphics& g, juce::Rectangle<float> graph, const std::vector<float>& levels,
+                    juce::Colour colour, float thickness);
+    void drawNoteGrid (juce::Graphics& g, juce::Rectangle<float> graph);
+    void drawHarmonicGrid (juce::Graphics& g, juce::Rectangle<float> graph);
+
+    bool isSwitchOn (const char* parameterId) const;
+    int choiceIndex (const char* parameterId) const;
+
+    KelvarisLumAudioProcessor& processorRef;
+    const KelvarisLum::GuiConfig& config;
+
+    int dragNodeIndex = -1;
+    float dragStartFrequency = 20.0f;
+    float dragStartGain = 0.0f;
+    int harmonicRootIndex = -1;
+    float harmonicRootFrequency = 0.0f;
+    float harmonicMaxRatio = 1.0f;
+    KelvarisLumAudioProcessor::NodeArray dragStartNodes;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumComponent)
+};
