@@ -11,7 +11,10 @@ target_compile_definitions(kelvaris_settings INTERFACE
     # The class ids must be the ones derived from the manufacturer and plug-in codes.
     JUCE_VST3_CAN_REPLACE_VST2=0
     # Hosts identify parameters by their string ids, never by their position.
-    JUCE_FORCE_USE_LEGACY_PARAM_IDS=0)
+    JUCE_FORCE_USE_LEGACY_PARAM_IDS=0
+    # Hosts see the 17 parameters and the wrapper's bypass, not 2080 MIDI-controller
+    # stand-ins: the effect reads only note-ons, which arrive as events.
+    JUCE_VST3_EMULATE_MIDI_CC_WITH_PARAMETERS=0)
 
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     target_compile_options(kelvaris_settings INTERFACE -Wall -Wextra -Wno-unused-parameter)

@@ -1,10 +1,217 @@
 #include "PluginProcessor.h"
 
-void KelvarisLumAudioProcessor::getStateInformation (juce::MemoryBlock&)
+#include <cmath>
+#include <limits>
+
+namespace
 {
-    // Built by the saved-state change.
+constexpr std::uint32_t kBinaryXmlMagic = 0x21324356u;
+constexpr int kHeaderBytes = 8;
+
+const char* const kNodesTag = "Nodes";
+const char* const kNodeTag = "Node";
+const juce::Identifier kSelectedNodeAttribute { "selectedNode" };
+const juce::Identifier kIndexAttribute { "index" };
+const juce::Identifier kFrequencyAttribute { "frequencyHz" };
+const juce::Identifier kGainAttribute { "gainDb" };
+const juce::Identifier kValueAttribute { "value" };
+
+bool hasTagIgnoringCase (const juce::XmlElement& element, const char* tag)
+{
+    return element.getTagName().equalsIgnoreCase (tag);
 }
 
-void KelvarisLumAudioProcessor::setStateInformation (const void*, int)
+bool isFiniteFloat (double value)
 {
+    return std::isfinite (value) && std::abs (value) <= (double) std::numeric_limits<float>::max();
+}
+
+// A stored number that is absent or not a finite number counts as missing.
+bool readFiniteAttribute (const juce::XmlElement& element, const juce::Identifier& name, double& value)
+{
+    if (! element.hasAttribute (name.toString()))
+        return false;
+
+    value = element.getDoubleAttribute (name);
+    return std::isfinite (value);
+}
+
+std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= kHeaderBytes)
+        return {};
+
+    const auto* bytes = static_cast<const char*> (data);
+
+    if (juce::ByteOrder::littleEndianInt (bytes) != kBinaryXmlMagic)
+        return {};
+
+    const auto textLength = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+
+    if (textLength <= 0)
+        return {};
+
+    // A stored length beyond the data present is cut to what is there.
+    const auto text = juce::String::fromUTF8 (bytes + kHeaderBytes, std::min (sizeInBytes - kHeaderBytes, textLength));
+    return juce::XmlDocument (text).getDocumentElement();
+}
+
+Node readNode (const juce::XmlElement& element, double sampleRate)
+{
+    double frequency = 440.0;
+    double gain = 0.0;
+
+    if (! readFiniteAttribute (element, kFrequencyAttribute, frequency))
+        frequency = 440.0;
+
+    if (! readFiniteAttribute (element, kGainAttribute, gain))
+        gain = 0.0;
+
+    // Limited in double first so that no value outside the float range is converted.
+    const auto hz = (float) juce::jlimit (-1.0e6, 1.0e6, frequency);
+    const auto db = (float) juce::jlimit (-24.0, 24.0, gain);
+
+    return { true, KelvarisLumAudioProcessor::clampNodeFrequency (hz, sampleRate), db };
+}
+
+juce::XmlElement* findFirstChildIgnoringCase (const juce::XmlElement& parent, const char* tag)
+{
+    for (auto* child : parent.getChildIterator())
+        if (hasTagIgnoringCase (*child, tag))
+            return child;
+
+    return nullptr;
+}
+
+void removeNodesElements (juce::XmlElement& root)
+{
+    for (auto* child = root.getFirstChildElement(); child != nullptr;)
+    {
+        auto* next = child->getNextElement();
+
+        if (hasTagIgnoringCase (*child, kNodesTag))
+            root.removeChildElement (child, true);
+
+        child = next;
+    }
+}
+
+// A parameter value that is not a finite number is dropped, so the parameter takes its
+// default instead of carrying NaN or infinity into the audio path.
+void dropNonFiniteParameterValues (juce::XmlElement& root)
+{
+    for (auto* child : root.getChildIterator())
+    {
+        // A repeated attribute hides behind the first one, so look again after each removal.
+        while (child->hasAttribute (kValueAttribute.toString())
+               && ! isFiniteFloat (child->getDoubleAttribute (kValueAttribute)))
+            child->removeAttribute (kValueAttribute);
+    }
+}
+
+// A value tree has no text content: text between the elements is dropped.
+void removeTextElements (juce::XmlElement& element)
+{
+    for (auto* child = element.getFirstChildElement(); child != nullptr;)
+    {
+        auto* next = child->getNextElement();
+
+        if (child->isTextElement())
+            element.removeChildElement (child, true);
+        else
+            removeTextElements (*child);
+
+        child = next;
+    }
+}
+} // namespace
+
+void KelvarisLumAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const auto tree = parameters.copyState();
+    auto xml = tree.createXml();
+
+    if (xml == nullptr)
+        return;
+
+    // The parameter tree never keeps a node list, but a saved block must hold exactly one.
+    removeNodesElements (*xml);
+    auto* nodesElement = xml->createNewChildElement (kNodesTag);
+
+    NodeArray table;
+    int selection = -1;
+
+    {
+        const juce::SpinLock::ScopedLockType lock (nodeLock);
+        table = nodes;
+        selection = selectedNode;
+    }
+
+    for (int slot = 0; slot < kMaxNodes; ++slot)
+    {
+        const auto& node = table[(size_t) slot];
+
+        if (! node.active)
+            continue;
+
+        auto* element = nodesElement->createNewChildElement (kNodeTag);
+        element->setAttribute (kIndexAttribute, slot);
+        element->setAttribute (kFrequencyAttribute, (double) node.frequencyHz);
+        element->setAttribute (kGainAttribute, (double) node.gainDb);
+    }
+
+    xml->setAttribute (kSelectedNodeAttribute, selection);
+    copyXmlToBinary (*xml, destData);
+}
+
+void KelvarisLumAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    auto root = parseStateBlock (data, sizeInBytes);
+    const auto treeType = parameters.state.getType();
+
+    if (root == nullptr || ! root->getTagName().equalsIgnoreCase (treeType.toString()))
+        return;
+
+    NodeArray table;
+    table.fill (kClearedNode);
+    int selection = -1;
+
+    if (auto* nodesElement = findFirstChildIgnoringCase (*root, kNodesTag))
+    {
+        selection = root->getIntAttribute (kSelectedNodeAttribute, -1);
+        const auto sampleRate = getSampleRateNow();
+
+        for (auto* child : nodesElement->getChildIterator())
+        {
+            if (! hasTagIgnoringCase (*child, kNodeTag) || ! child->hasAttribute (kIndexAttribute.toString()))
+                continue;
+
+            const auto index = child->getIntAttribute (kIndexAttribute);
+
+            if (index < 0 || index >= kMaxNodes)
+                continue;
+
+            table[(size_t) index] = readNode (*child, sampleRate);
+        }
+    }
+
+    // Every node list goes, not only the first: one left behind would be saved again and
+    // read back in place of the real nodes.
+    removeNodesElements (*root);
+    dropNonFiniteParameterValues (*root);
+    removeTextElements (*root);
+    // The tree keeps its own type whatever case the block spelt it in.
+    root->setTagName (treeType.toString());
+
+    auto restored = juce::ValueTree::fromXml (*root);
+
+    if (! restored.isValid())
+        return;
+
+    parameters.replaceState (restored);
+    cacheParameterPointers();
+
+    const juce::SpinLock::ScopedLockType lock (nodeLock);
+    nodes = table;
+    selectedNode = (selection >= -1 && selection < kMaxNodes) ? selection : -1;
 }

@@ -17,5 +17,15 @@ struct KelvarisLumProcessorTestAccess
     juce::dsp::IIR::Filter<float>& filter (int slot, int side, int stage) { return processor.filterBank[slot][side][stage]; }
     bool filterResetPending() const { return processor.filterResetRequested.load(); }
 
+    // The audio thread's side of the output match, one step at a time, so a test can place
+    // a message-thread call between two of them.
+    bool takeMatchRequest() { return processor.matchRequested.exchange (false); }
+    void startOutputMatch() { processor.startOutputMatch(); }
+    void accumulateOutputMatch (const juce::AudioBuffer<float>& dry, const juce::AudioBuffer<float>* wet,
+                                float normalisation, int numChannels, int numSamples)
+    {
+        processor.accumulateOutputMatch (dry, wet, normalisation, numChannels, numSamples);
+    }
+
     KelvarisLumAudioProcessor& processor;
 };

@@ -1,0 +1,62 @@
+#include "StateBlock.h"
+
+namespace StateBlock
+{
+namespace
+{
+void appendLittleEndian (juce::MemoryOutputStream& out, juce::uint32 value)
+{
+    for (int byte = 0; byte < 4; ++byte)
+        out.writeByte ((char) ((value >> (8 * byte)) & 0xffu));
+}
+
+juce::uint32 readLittleEndian (const juce::uint8* bytes)
+{
+    return (juce::uint32) bytes[0] | ((juce::uint32) bytes[1] << 8) | ((juce::uint32) bytes[2] << 16) | ((juce::uint32) bytes[3] << 24);
+}
+} // namespace
+
+juce::MemoryBlock wrap (const juce::String& xmlText)
+{
+    const auto utf8 = xmlText.toRawUTF8();
+    const auto length = (juce::uint32) std::strlen (utf8);
+
+    juce::MemoryOutputStream out;
+    appendLittleEndian (out, 0x21324356u);
+    appendLittleEndian (out, length);
+    out.write (utf8, length);
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+juce::String unwrap (const juce::MemoryBlock& block)
+{
+    if (block.getSize() <= 8)
+        return {};
+
+    const auto* bytes = static_cast<const juce::uint8*> (block.getData());
+
+    if (readLittleEndian (bytes) != 0x21324356u)
+        return {};
+
+    const auto length = std::min ((size_t) readLittleEndian (bytes + 4), block.getSize() - 8);
+    return juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + 8), (int) length);
+}
+
+juce::String effectState (const juce::StringPairArray& parameterValues, const std::vector<NodeEntry>& nodes, int selectedNode)
+{
+    juce::String text ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS selectedNode=\"");
+    text << selectedNode << "\">";
+
+    for (const auto& id : parameterValues.getAllKeys())
+        text << "<PARAM id=\"" << id << "\" value=\"" << parameterValues[id] << "\"/>";
+
+    text << "<Nodes>";
+
+    for (const auto& node : nodes)
+        text << "<Node index=\"" << node.index << "\" frequencyHz=\"" << node.frequencyHz << "\" gainDb=\"" << node.gainDb << "\"/>";
+
+    text << "</Nodes></PARAMETERS>";
+    return text;
+}
+} // namespace StateBlock

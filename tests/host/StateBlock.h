@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** The framework's binary XML block, written and read by hand: magic 0x21324356
+    little-endian, the text length little-endian, the UTF-8 text, a zero byte. */
+namespace StateBlock
+{
+juce::MemoryBlock wrap (const juce::String& xmlText);
+
+/** The XML text of a block, or an empty string when the block does not qualify. */
+juce::String unwrap (const juce::MemoryBlock& block);
+
+/** The effect's own state text: every parameter given, and the listed nodes. */
+struct NodeEntry
+{
+    int index;
+    double frequencyHz;
+    double gainDb;
+};
+
+juce::String effectState (const juce::StringPairArray& parameterValues, const std::vector<NodeEntry>& nodes, int selectedNode);
+} // namespace StateBlock

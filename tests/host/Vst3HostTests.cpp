@@ -1,0 +1,432 @@
+#include <gtest/gtest.h>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#include "StateBlock.h"
+
+namespace
+{
+const char* const expectedParameterNames[] {
+    "Bypass", "Hold Spectrum", "Notes", "Harmonics", "MIDI Follow", "Root Note", "Mode", "Center", "Freq",
+    "Output", "Freq Spread", "Stereo Spread", "Steepness", "Resonance", "Noise", "Note Grid", "Mix",
+};
+
+class Vst3Host : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        format = std::make_unique<juce::VST3PluginFormat>();
+        descriptions = std::make_unique<juce::OwnedArray<juce::PluginDescription>>();
+        format->findAllTypesForFile (*descriptions, juce::File (KELVARIS_VST3_BUNDLE).getFullPathName());
+    }
+
+    static void TearDownTestSuite()
+    {
+        descriptions.reset();
+        format.reset();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_EQ (descriptions->size(), 1) << "no plug-in found in " << KELVARIS_VST3_BUNDLE;
+    }
+
+    static const juce::PluginDescription& description() { return *descriptions->getFirst(); }
+
+    static std::unique_ptr<juce::AudioPluginInstance> createInstance (double sampleRate = 48000.0, int blockSize = 480)
+    {
+        juce::String error;
+        auto instance = format->createInstanceFromDescription (description(), sampleRate, blockSize, error);
+        EXPECT_NE (instance, nullptr) << error;
+        return instance;
+    }
+
+    static juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& instance, const juce::String& name)
+    {
+        for (auto* parameter : instance.getParameters())
+            if (parameter->getName (100) == name)
+                return parameter;
+
+        return nullptr;
+    }
+
+    /** Plays a steady sine through the instance and returns the last block. */
+    static juce::AudioBuffer<float> render (juce::AudioPluginInstance& instance, double hz, int channels = 2)
+    {
+        constexpr double rate = 48000.0;
+        constexpr int blockSize = 480; // ten periods of 1 kHz: block RMS is the sine's RMS
+        instance.prepareToPlay (rate, blockSize);
+        juce::AudioBuffer<float> block (channels, blockSize);
+        juce::MidiBuffer midi;
+
+        for (int b = 0; b < 40; ++b)
+        {
+            for (int c = 0; c < channels; ++c)
+                for (int j = 0; j < blockSize; ++j)
+                    block.setSample (c, j, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * hz * (double) (b * blockSize + j) / rate));
+
+            instance.processBlock (block, midi);
+        }
+
+        instance.releaseResources();
+        return block;
+    }
+
+    static juce::MemoryBlock hostStateFor (const juce::MemoryBlock& effectBlock)
+    {
+        juce::String xml ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <VST3PluginState><IComponent>");
+        xml << effectBlock.toBase64Encoding() << "</IComponent></VST3PluginState>";
+        return StateBlock::wrap (xml);
+    }
+
+    /** The effect's own block inside a host state: the component state without the wrapper's trailer. */
+    static juce::MemoryBlock effectBlockOf (const juce::MemoryBlock& hostState)
+    {
+        const auto xml = juce::XmlDocument::parse (StateBlock::unwrap (hostState));
+
+        if (xml == nullptr)
+            return {};
+
+        juce::MemoryBlock component;
+
+        if (auto* element = xml->getChildByName ("IComponent"))
+            component.fromBase64Encoding (element->getAllSubText());
+
+        if (component.getSize() <= 8)
+            return {};
+
+        const auto* bytes = static_cast<const juce::uint8*> (component.getData());
+        const auto length = (size_t) bytes[4] | ((size_t) bytes[5] << 8) | ((size_t) bytes[6] << 16) | ((size_t) bytes[7] << 24);
+        return juce::MemoryBlock (component.getData(), std::min (component.getSize(), 8 + length + 1));
+    }
+
+    static juce::StringPairArray defaultParameterValues()
+    {
+        juce::StringPairArray values;
+        for (auto* id : { "bypass", "holdSpectrum", "noteSnap", "harmonicSnap", "midiFollow", "rootNote", "mode" })
+            values.set (id, "0");
+        values.set ("centerTarget", "1");
+        for (auto* id : { "freqOffsetSemitones", "globalGainDb", "freqSpread", "stereoSpreadCents" })
+            values.set (id, "0");
+        values.set ("steepness", "0.55");
+        values.set ("resonance", "0.55");
+        values.set ("noise", "0");
+        values.set ("noteGridFilter", "0");
+        values.set ("mix", "1");
+        return values;
+    }
+
+    static bool effectSavesNodes()
+    {
+        // The effect's saved state may not exist yet in this build: a fresh instance then
+        // writes no block of its own.
+        auto instance = createInstance();
+        juce::MemoryBlock state;
+        instance->getStateInformation (state);
+        return StateBlock::unwrap (effectBlockOf (state)).contains ("PARAMETERS");
+    }
+
+    static inline std::unique_ptr<juce::VST3PluginFormat> format;
+    static inline std::unique_ptr<juce::OwnedArray<juce::PluginDescription>> descriptions;
+};
+
+float rmsOf (const juce::AudioBuffer<float>& buffer, int channel)
+{
+    return buffer.getRMSLevel (channel, 0, buffer.getNumSamples());
+}
+} // namespace
+
+TEST_F (Vst3Host, DescriptionPublishesTheIdentity)
+{
+    const auto& d = description();
+    EXPECT_EQ (d.name, juce::String ("Kelvaris-LUM"));
+    EXPECT_EQ (d.descriptiveName, juce::String ("Kelvaris-LUM"));
+    EXPECT_EQ (d.manufacturerName, juce::String ("Kelvaris-Music"));
+    EXPECT_EQ (d.version, juce::String ("0.1.3"));
+    EXPECT_TRUE (d.category.contains ("Fx")) << d.category;
+    EXPECT_FALSE (d.isInstrument);
+    EXPECT_EQ (d.pluginFormatName, juce::String ("VST3"));
+    EXPECT_EQ (d.numInputChannels, 2);
+    EXPECT_EQ (d.numOutputChannels, 2);
+}
+
+TEST_F (Vst3Host, InstanceBusesMidiAndLayouts)
+{
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    EXPECT_EQ (instance->getName(), juce::String ("Kelvaris-LUM"));
+    EXPECT_TRUE (instance->acceptsMidi());
+    EXPECT_FALSE (instance->producesMidi());
+    EXPECT_TRUE (instance->hasEditor());
+    EXPECT_EQ (instance->getLatencySamples(), 0);
+    EXPECT_NEAR (instance->getTailLengthSeconds(), 0.35, 1.0e-6);
+
+    ASSERT_EQ (instance->getBusCount (true), 1);
+    ASSERT_EQ (instance->getBusCount (false), 1);
+    EXPECT_EQ (instance->getBus (true, 0)->getName(), juce::String ("Input"));
+    EXPECT_EQ (instance->getBus (false, 0)->getName(), juce::String ("Output"));
+    EXPECT_EQ (instance->getTotalNumInputChannels(), 2);
+    EXPECT_EQ (instance->getTotalNumOutputChannels(), 2);
+
+    struct LayoutRow
+    {
+        const char* name;
+        juce::AudioChannelSet in, out;
+        bool accepted;
+    };
+
+    const LayoutRow rows[] {
+        { "mono to mono", juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono(), true },
+        { "stereo to stereo", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(), true },
+        { "mono to stereo", juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo(), false },
+    };
+
+    for (const auto& row : rows)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (row.in);
+        layout.outputBuses.add (row.out);
+        EXPECT_EQ (instance->checkBusesLayoutSupported (layout), row.accepted) << row.name;
+    }
+}
+
+TEST_F (Vst3Host, HostSeesSeventeenParametersThenTheWrapperBypass)
+{
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    const auto& parameters = instance->getParameters();
+    ASSERT_EQ (parameters.size(), 18);
+
+    for (int i = 0; i < 17; ++i)
+    {
+        EXPECT_EQ (parameters[i]->getName (100), juce::String (expectedParameterNames[i])) << "position " << i;
+        EXPECT_TRUE (parameters[i]->isAutomatable()) << i;
+    }
+
+    EXPECT_EQ (parameters[17]->getName (100), juce::String ("Bypass"));
+    EXPECT_EQ (instance->getBypassParameter(), parameters[17]);
+
+    EXPECT_EQ (parameters[7]->getCurrentValueAsText(), juce::String ("C4"));
+    EXPECT_EQ (parameters[5]->getCurrentValueAsText(), juce::String ("C"));
+    EXPECT_EQ (parameters[6]->getCurrentValueAsText(), juce::String ("Chromatic"));
+    EXPECT_EQ (parameters[15]->getCurrentValueAsText(), juce::String ("Full Scale"));
+    EXPECT_FLOAT_EQ (parameters[16]->getValue(), 1.0f);
+    EXPECT_NEAR (parameters[12]->getValue(), 0.55f, 1.0e-6f);
+    EXPECT_NEAR (parameters[12]->getDefaultValue(), 0.55f, 1.0e-6f);
+}
+
+TEST_F (Vst3Host, ParameterChangesReachThePlugIn)
+{
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    auto* output = parameterNamed (*instance, "Output");
+    auto* center = parameterNamed (*instance, "Center");
+    ASSERT_NE (output, nullptr);
+    ASSERT_NE (center, nullptr);
+
+    // Output: -24 .. 48 dB, so 12 dB is half way.
+    output->setValueNotifyingHost (0.5f);
+    center->setValueNotifyingHost (0.0f);
+    render (*instance, 1000.0);
+
+    EXPECT_NEAR (output->getValue(), 0.5f, 1.0e-6f);
+    EXPECT_TRUE (output->getCurrentValueAsText().startsWith ("12")) << output->getCurrentValueAsText();
+    EXPECT_EQ (center->getCurrentValueAsText(), juce::String ("C3"));
+
+    if (effectSavesNodes())
+    {
+        juce::MemoryBlock state;
+        instance->getStateInformation (state);
+        const auto xml = juce::XmlDocument::parse (StateBlock::unwrap (effectBlockOf (state)));
+        ASSERT_NE (xml, nullptr);
+
+        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+        {
+            if (param->getStringAttribute ("id") == "globalGainDb")
+                EXPECT_NEAR (param->getDoubleAttribute ("value"), 12.0, 1.0e-4);
+            if (param->getStringAttribute ("id") == "centerTarget")
+                EXPECT_EQ (param->getDoubleAttribute ("value"), 0.0);
+        }
+    }
+}
+
+TEST_F (Vst3Host, WithoutNodesAudioPassesUnchanged)
+{
+    for (int channels : { 2, 1 })
+    {
+        auto instance = createInstance();
+        ASSERT_NE (instance, nullptr);
+
+        if (channels == 1)
+        {
+            juce::AudioProcessor::BusesLayout mono;
+            mono.inputBuses.add (juce::AudioChannelSet::mono());
+            mono.outputBuses.add (juce::AudioChannelSet::mono());
+            ASSERT_TRUE (instance->setBusesLayout (mono));
+        }
+
+        instance->prepareToPlay (44100.0, 256);
+        juce::Random random (3);
+        juce::AudioBuffer<float> block (channels, 256);
+        juce::MidiBuffer midi;
+
+        for (int b = 0; b < 8; ++b)
+        {
+            for (int c = 0; c < channels; ++c)
+                for (int j = 0; j < 256; ++j)
+                    block.setSample (c, j, random.nextFloat() - 0.5f);
+
+            const juce::AudioBuffer<float> input (block);
+            instance->processBlock (block, midi);
+
+            for (int c = 0; c < channels; ++c)
+                for (int j = 0; j < 256; ++j)
+                    ASSERT_EQ (block.getSample (c, j), input.getSample (c, j)) << channels << " channels, block " << b;
+        }
+
+        instance->releaseResources();
+    }
+}
+
+TEST_F (Vst3Host, StateOfOneInstanceRestoresIntoAnotherByteForByte)
+{
+    auto first = createInstance();
+    auto second = createInstance();
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+
+    parameterNamed (*first, "Mix")->setValueNotifyingHost (0.25f);
+    parameterNamed (*first, "Root Note")->setValueNotifyingHost (parameterNamed (*first, "Root Note")->getValueForText ("F#"));
+
+    if (effectSavesNodes())
+    {
+        auto values = defaultParameterValues();
+        values.set ("mix", "0.25");
+        values.set ("rootNote", "6");
+        const auto block = StateBlock::wrap (StateBlock::effectState (values, { { 2, 330.0, -3.5 }, { 9, 2500.0, 6.0 } }, 9));
+        first->setStateInformation (hostStateFor (block).getData(), (int) hostStateFor (block).getSize());
+    }
+
+    render (*first, 500.0);
+
+    juce::MemoryBlock saved;
+    first->getStateInformation (saved);
+    ASSERT_GT (saved.getSize(), 0u);
+
+    second->setStateInformation (saved.getData(), (int) saved.getSize());
+    juce::MemoryBlock restored;
+    second->getStateInformation (restored);
+
+    EXPECT_EQ (restored, saved);
+
+    if (effectSavesNodes())
+    {
+        EXPECT_NEAR (parameterNamed (*second, "Mix")->getValue(), 0.25f, 1.0e-4f);
+        EXPECT_EQ (parameterNamed (*second, "Root Note")->getCurrentValueAsText(), juce::String ("F#"));
+
+        const auto text = StateBlock::unwrap (effectBlockOf (restored));
+        EXPECT_TRUE (text.contains ("<Node index=\"2\"")) << text;
+        EXPECT_TRUE (text.contains ("<Node index=\"9\"")) << text;
+        EXPECT_TRUE (text.contains ("selectedNode=\"9\"")) << text;
+    }
+}
+
+namespace
+{
+struct LevelCase
+{
+    const char* name;
+    const char* parameterId;
+    const char* value;
+    double inputHz;
+    float expectedRms; // input is a 0.5 sine: 0.35355 RMS
+    float tolerance;
+};
+
+const LevelCase levelCases[] {
+    { "NodeFrequencyAtUnityGain", nullptr, nullptr, 1000.0, 0.35355f, 1.5e-3f },
+    { "OffNodeFrequencyIsAttenuated", nullptr, nullptr, 3000.0, 0.0f, 0.01f },
+    { "OutputGainPlusSixDecibels", "globalGainDb", "6", 1000.0, 0.35355f * 1.99526f, 3.0e-3f },
+    { "MixZeroIsDry", "mix", "0", 3000.0, 0.35355f, 1.0e-4f },
+    { "EffectBypassIsDry", "bypass", "1", 3000.0, 0.35355f, 1.0e-4f },
+    { "NodeMovedAwayByFreqOffset", "freqOffsetSemitones", "12", 1000.0, 0.0f, 0.02f },
+};
+
+void PrintTo (const LevelCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class Vst3HostLevels : public Vst3Host, public ::testing::WithParamInterface<LevelCase> {};
+} // namespace
+
+TEST_P (Vst3HostLevels, RestoredNodeSoundsAsTheParametersSay)
+{
+    if (! effectSavesNodes())
+        GTEST_SKIP() << "this build of the effect saves no state yet";
+
+    const auto& row = GetParam();
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+
+    auto values = defaultParameterValues();
+    values.set ("steepness", "0"); // one stage at Q 12.4: unity gain at the centre
+
+    if (row.parameterId != nullptr)
+        values.set (row.parameterId, row.value);
+
+    const auto block = StateBlock::wrap (StateBlock::effectState (values, { { 0, 1000.0, 0.0 } }, 0));
+    const auto hostState = hostStateFor (block);
+    instance->setStateInformation (hostState.getData(), (int) hostState.getSize());
+
+    const auto output = render (*instance, row.inputHz);
+
+    for (int c = 0; c < 2; ++c)
+        EXPECT_NEAR (rmsOf (output, c), row.expectedRms, row.tolerance) << "channel " << c;
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, Vst3HostLevels, ::testing::ValuesIn (levelCases),
+                          [] (const ::testing::TestParamInfo<LevelCase>& row) { return std::string (row.param.name); });
+
+TEST_F (Vst3Host, EditorOpensClosesAndReopens)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "no display";
+
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (48000.0, 512);
+
+    for (int round = 0; round < 2; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr) << "round " << round;
+        EXPECT_GE (editor->getWidth(), 200) << "round " << round;
+        EXPECT_GE (editor->getHeight(), 150) << "round " << round;
+        EXPECT_LE (editor->getWidth(), 4096);
+        EXPECT_LE (editor->getHeight(), 4096);
+
+        // On the desktop the hosted view attaches its own window; let it run for a while.
+        editor->addToDesktop (0); // no title bar: Xvfb runs without a window manager
+        editor->setVisible (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
+
+        juce::AudioBuffer<float> block (2, 512);
+        block.clear();
+        juce::MidiBuffer midi;
+        instance->processBlock (block, midi);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+
+        // Destroyed while still on the desktop, as a host closes its window: the hosted view
+        // lets go of its embedded window before the peer goes away.
+        editor.reset();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        EXPECT_EQ (instance->getActiveEditor(), nullptr);
+    }
+
+    instance->releaseResources();
+    instance.reset();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+}

@@ -1,0 +1,470 @@
+#include <gtest/gtest.h>
+
+#include "support/StateBlocks.h"
+
+#include <functional>
+
+using namespace KelvarisLumTesting;
+
+namespace
+{
+using Processor = KelvarisLumAudioProcessor;
+
+// A value off the default for every parameter, on its step grid.
+const std::pair<const char*, float> kChangedParameters[] = {
+    { "bypass", 1.0f },           { "holdSpectrum", 1.0f },        { "noteSnap", 1.0f },
+    { "harmonicSnap", 1.0f },     { "midiFollow", 1.0f },          { "rootNote", 9.0f },
+    { "mode", 3.0f },             { "centerTarget", 0.0f },        { "freqOffsetSemitones", -7.25f },
+    { "globalGainDb", 13.5f },    { "freqSpread", 0.375f },        { "stereoSpreadCents", -22.5f },
+    { "steepness", 0.8f },        { "resonance", 0.125f },         { "noise", 0.25f },
+    { "noteGridFilter", 5.0f },   { "mix", 0.625f },
+};
+
+void changeEveryParameter (Processor& processor)
+{
+    for (const auto& [id, value] : kChangedParameters)
+        setParameter (processor, id, value);
+}
+
+const Node& slot (const Processor::NodeArray& table, int index)
+{
+    return table[(size_t) index];
+}
+
+void expectOnlyActive (const Processor& processor, std::vector<int> expectedSlots)
+{
+    const auto table = processor.copyNodes();
+
+    for (int i = 0; i < Processor::kMaxNodes; ++i)
+    {
+        const auto expected = std::find (expectedSlots.begin(), expectedSlots.end(), i) != expectedSlots.end();
+        EXPECT_EQ (slot (table, i).active, expected) << "slot " << i;
+
+        if (! expected)
+        {
+            EXPECT_EQ (slot (table, i).frequencyHz, 440.0f) << "slot " << i;
+            EXPECT_EQ (slot (table, i).gainDb, 0.0f) << "slot " << i;
+        }
+    }
+}
+
+void expectNode (const Processor& processor, int index, float hz, float db)
+{
+    const auto node = slot (processor.copyNodes(), index);
+    EXPECT_TRUE (node.active) << "slot " << index;
+    EXPECT_FLOAT_EQ (node.frequencyHz, hz) << "slot " << index;
+    EXPECT_FLOAT_EQ (node.gainDb, db) << "slot " << index;
+}
+
+int countChildren (const juce::XmlElement& parent, const char* tag)
+{
+    int count = 0;
+
+    for (auto* child : parent.getChildIterator())
+        count += child->getTagName().equalsIgnoreCase (tag) ? 1 : 0;
+
+    return count;
+}
+
+juce::String document (const juce::String& root)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?> " + root;
+}
+
+// A processor whose state differs from a new one everywhere a block can reach.
+class SavedStateTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        changeEveryParameter (processor);
+        processor.addNode (300.0f, 4.0f);
+        processor.addNode (2500.0f, -6.0f);
+        processor.addNode (5000.0f, 1.0f);
+        processor.removeNode (0);
+        processor.setNode (1, 2500.0f, -6.0f);
+    }
+
+    Processor processor;
+};
+} // namespace
+
+//==============================================================================
+TEST_F (SavedStateTest, RoundTripIntoANewProcessorKeepsEverything)
+{
+    const auto block = savedState (processor);
+    Processor restored;
+    restore (restored, block);
+
+    for (const auto& [id, value] : kChangedParameters)
+        EXPECT_EQ (parameterValue (restored, id), parameterValue (processor, id)) << id;
+
+    EXPECT_TRUE (ProcessorSnapshot::of (restored) == ProcessorSnapshot::of (processor));
+    expectOnlyActive (restored, { 1, 2 });
+    EXPECT_EQ (selectionOf (restored), 1);
+    EXPECT_EQ (savedState (restored), block);
+}
+
+TEST_F (SavedStateTest, UnnamedSlotsAreClearedWhateverTheyHeld)
+{
+    const auto block = stateBlock (document ("<PARAMETERS selectedNode=\"3\"><Nodes>"
+                                             "<Node index=\"3\" frequencyHz=\"750\" gainDb=\"-2\"/></Nodes></PARAMETERS>"));
+    restore (processor, block);
+
+    expectOnlyActive (processor, { 3 });
+    expectNode (processor, 3, 750.0f, -2.0f);
+    EXPECT_EQ (selectionOf (processor), 3);
+}
+
+TEST_F (SavedStateTest, WrittenBlockHasTheBinaryXmlLayout)
+{
+    const auto block = savedState (processor);
+    const auto* bytes = static_cast<const std::uint8_t*> (block.getData());
+    ASSERT_GT (block.getSize(), 9u);
+
+    EXPECT_EQ (bytes[0], 0x56);
+    EXPECT_EQ (bytes[1], 0x43);
+    EXPECT_EQ (bytes[2], 0x32);
+    EXPECT_EQ (bytes[3], 0x21);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (std::uint32_t) block.getSize() - 9);
+    EXPECT_EQ (bytes[block.getSize() - 1], 0);
+
+    const auto text = savedText (block);
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS")) << text;
+    EXPECT_FALSE (text.containsAnyOf ("\r\n"));
+    EXPECT_TRUE (text.endsWith ("</PARAMETERS>")) << text;
+}
+
+TEST_F (SavedStateTest, WrittenXmlHoldsParametersThenOneNodeListAndTheSelection)
+{
+    const auto xml = savedXml (processor);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "PARAMETERS");
+    EXPECT_EQ (xml->getIntAttribute ("selectedNode", 99), 1);
+    EXPECT_EQ (countChildren (*xml, "PARAM"), 17);
+    ASSERT_EQ (countChildren (*xml, "Nodes"), 1);
+    EXPECT_EQ (xml->getChildElement (xml->getNumChildElements() - 1)->getTagName(), "Nodes");
+
+    const auto* nodes = xml->getChildByName ("Nodes");
+    ASSERT_EQ (nodes->getNumChildElements(), 2);
+    const std::pair<int, float> expected[] = { { 1, 2500.0f }, { 2, 5000.0f } };
+
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto* node = nodes->getChildElement (i);
+        EXPECT_EQ (node->getTagName(), "Node");
+        ASSERT_EQ (node->getNumAttributes(), 3);
+        EXPECT_EQ (node->getAttributeName (0), "index");
+        EXPECT_EQ (node->getAttributeName (1), "frequencyHz");
+        EXPECT_EQ (node->getAttributeName (2), "gainDb");
+        EXPECT_EQ (node->getIntAttribute ("index"), expected[i].first);
+        EXPECT_EQ ((float) node->getDoubleAttribute ("frequencyHz"), expected[i].second);
+    }
+}
+
+TEST_F (SavedStateTest, SelectionAttributeIsWrittenOnceAfterARestoreThatCarriedOne)
+{
+    restore (processor, savedState (processor));
+    processor.setNode (2, 5000.0f, 1.0f);
+
+    const auto text = savedText (savedState (processor));
+    EXPECT_EQ (text.indexOf ("selectedNode"), text.lastIndexOf ("selectedNode"));
+    EXPECT_EQ (savedXml (processor)->getIntAttribute ("selectedNode"), 2);
+}
+
+TEST (SavedState, NewProcessorWritesNoNodesAndNoSelection)
+{
+    Processor processor;
+    const auto xml = savedXml (processor);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getIntAttribute ("selectedNode", 99), -1);
+    ASSERT_NE (xml->getChildByName ("Nodes"), nullptr);
+    EXPECT_EQ (xml->getChildByName ("Nodes")->getNumChildElements(), 0);
+}
+
+//==============================================================================
+struct RejectedCase
+{
+    const char* name;
+    std::function<juce::MemoryBlock()> block;
+};
+
+class SavedStateRejected : public SavedStateTest, public ::testing::WithParamInterface<RejectedCase> {};
+
+TEST_P (SavedStateRejected, ChangesNothing)
+{
+    const auto before = ProcessorSnapshot::of (processor);
+    const auto bytesBefore = savedState (processor);
+
+    const auto block = GetParam().block();
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+
+    EXPECT_TRUE (ProcessorSnapshot::of (processor) == before);
+    EXPECT_EQ (savedState (processor), bytesBefore);
+}
+
+const auto kValidText = document ("<PARAMETERS selectedNode=\"0\"><PARAM id=\"mix\" value=\"0.1\"/>"
+                                  "<Nodes><Node index=\"0\" frequencyHz=\"100\" gainDb=\"1\"/></Nodes></PARAMETERS>");
+
+INSTANTIATE_TEST_SUITE_P (
+    Blocks, SavedStateRejected,
+    ::testing::Values (
+        RejectedCase { "Empty", [] { return juce::MemoryBlock(); } },
+        RejectedCase { "HeaderOnly", [] { return stateBlock ({}, 40, 0x21324356u, false); } },
+        RejectedCase { "EightBytesOfAValidBlock",
+                       [] { auto b = stateBlock (kValidText); b.setSize (8); return b; } },
+        RejectedCase { "WrongMagic", [] { return stateBlock (kValidText, std::nullopt, 0x21324357u); } },
+        RejectedCase { "MagicInBigEndianOrder", [] { return stateBlock (kValidText, std::nullopt, 0x56433221u); } },
+        RejectedCase { "LengthZero", [] { return stateBlock (kValidText, 0); } },
+        RejectedCase { "LengthNegative", [] { return stateBlock (kValidText, -5); } },
+        RejectedCase { "LengthMostNegative", [] { return stateBlock (kValidText, std::numeric_limits<std::int32_t>::min()); } },
+        RejectedCase { "NotXml", [] { return stateBlock ("this is not a document"); } },
+        RejectedCase { "OnlyTheDeclaration", [] { return stateBlock ("<?xml version=\"1.0\"?>"); } },
+        RejectedCase { "LengthCutsBeforeTheRoot", [] { return stateBlock (kValidText, 30); } },
+        RejectedCase { "OtherRootTag", [] { return stateBlock (kValidText.replace ("PARAMETERS", "PLUGINSTATE")); } },
+        RejectedCase { "LongerRootTag", [] { return stateBlock (kValidText.replace ("PARAMETERS", "PARAMETERSX")); } },
+        RejectedCase { "ParamAsRoot", [] { return stateBlock (document ("<PARAM id=\"mix\" value=\"0.1\"/>")); } }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (SavedStateTest, NoDataChangesNothing)
+{
+    const auto before = ProcessorSnapshot::of (processor);
+    processor.setStateInformation (nullptr, 100);
+    EXPECT_TRUE (ProcessorSnapshot::of (processor) == before);
+}
+
+//==============================================================================
+struct AcceptedCase
+{
+    const char* name;
+    juce::String root;
+    std::function<void (Processor&)> check;
+    std::optional<std::int32_t> statedLength = std::nullopt;
+    bool trailingZero = true;
+};
+
+class SavedStateAccepted : public SavedStateTest, public ::testing::WithParamInterface<AcceptedCase> {};
+
+TEST_P (SavedStateAccepted, RestoresWhatTheBlockHolds)
+{
+    const auto& c = GetParam();
+    const auto text = document (c.root);
+    restore (processor, stateBlock (text, c.statedLength, 0x21324356u, c.trailingZero));
+    c.check (processor);
+
+    // Whatever was read, the next block written holds exactly one node list and reads back
+    // into the same state.
+    const auto xml = savedXml (processor);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "PARAMETERS");
+    EXPECT_EQ (countChildren (*xml, "Nodes"), 1);
+
+    Processor again;
+    restore (again, savedState (processor));
+    EXPECT_TRUE (ProcessorSnapshot::of (again) == ProcessorSnapshot::of (processor));
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Blocks, SavedStateAccepted,
+    ::testing::Values (
+        AcceptedCase { "LowerCaseRootTag",
+                       "<parameters selectedNode=\"1\"><PARAM id=\"mix\" value=\"0.25\"/>"
+                       "<Nodes><Node index=\"1\" frequencyHz=\"500\" gainDb=\"2\"/></Nodes></parameters>",
+                       [] (Processor& p)
+                       {
+                           EXPECT_FLOAT_EQ (parameterValue (p, "mix"), 0.25f);
+                           expectOnlyActive (p, { 1 });
+                           expectNode (p, 1, 500.0f, 2.0f);
+                           EXPECT_EQ (selectionOf (p), 1);
+                       } },
+        AcceptedCase { "NoNodeListEmptiesTheTable",
+                       "<PARAMETERS selectedNode=\"1\"><PARAM id=\"mix\" value=\"0.5\"/></PARAMETERS>",
+                       [] (Processor& p)
+                       {
+                           EXPECT_FLOAT_EQ (parameterValue (p, "mix"), 0.5f);
+                           expectOnlyActive (p, {});
+                           EXPECT_EQ (selectionOf (p), -1);
+                       } },
+        AcceptedCase { "BadIndexesAreSkipped",
+                       "<PARAMETERS selectedNode=\"4\"><Nodes>"
+                       "<Node index=\"32\" frequencyHz=\"100\"/><Node index=\"-1\" frequencyHz=\"100\"/>"
+                       "<Node frequencyHz=\"100\"/><Node index=\"4\" frequencyHz=\"900\" gainDb=\"3\"/>"
+                       "</Nodes></PARAMETERS>",
+                       [] (Processor& p)
+                       {
+                           expectOnlyActive (p, { 4 });
+                           expectNode (p, 4, 900.0f, 3.0f);
+                       } },
+        AcceptedCase { "MissingAttributesTakeDefaults",
+                       "<PARAMETERS><Nodes><Node index=\"2\" gainDb=\"5\"/><Node index=\"6\" frequencyHz=\"1234.5\"/>"
+                       "<Node index=\"9\"/></Nodes></PARAMETERS>",
+                       [] (Processor& p)
+                       {
+                           expectOnlyActive (p, { 2, 6, 9 });
+                           expectNode (p, 2, 440.0f, 5.0f);
+                           expectNode (p, 6, 1234.5f, 0.0f);
+                           expectNode (p, 9, 440.0f, 0.0f);
+                           EXPECT_EQ (selectionOf (p), -1);
+                       } },
+        AcceptedCase { "ExtremeValuesAreLimited",
+                       "<PARAMETERS><Nodes>"
+                       "<Node index=\"0\" frequencyHz=\"30000\" gainDb=\"100\"/>"
+                       "<Node index=\"1\" frequencyHz=\"5\" gainDb=\"-100\"/>"
+                       "<Node index=\"2\" frequencyHz=\"-300\" gainDb=\"24.5\"/>"
+                       "<Node index=\"3\" frequencyHz=\"1e300\" gainDb=\"-1e300\"/>"
+                       "<Node index=\"4\" frequencyHz=\"-1e300\" gainDb=\"1e300\"/>"
+                       "<Node index=\"5\" frequencyHz=\"loud\" gainDb=\"quiet\"/>"
+                       "</Nodes></PARAMETERS>",
+                       [] (Processor& p)
+                       {
+                           expectNode (p, 0, 20286.0f, 24.0f);
+                           expectNode (p, 1, 18.0f, -24.0f);
+                           expectNode (p, 2, 18.0f, 24.0f);
+                           expectNode (p, 3, 20286.0f, -24.0f);
+                           expectNode (p, 4, 18.0f, 24.0f);
+                           // Text that is no number reads as 0.
+                           expectNode (p, 5, 18.0f, 0.0f);
+                       } },
+        AcceptedCase { "NonFiniteNodeValuesCountAsMissing",
+                       "<PARAMETERS><Nodes>"
+                       "<Node index=\"0\" frequencyHz=\"nan\" gainDb=\"nan\"/>"
+                       "<Node index=\"1\" frequencyHz=\"inf\" gainDb=\"inf\"/>"
+                       "<Node index=\"2\" frequencyHz=\"-inf\" gainDb=\"-inf\"/>"
+                       "<Node index=\"3\" frequencyHz=\"NaN\" gainDb=\"-NAN\"/>"
+                       "<Node index=\"4\" frequencyHz=\"1e999\" gainDb=\"-1e999\"/>"
+                       "</Nodes></PARAMETERS>",
+                       [] (Processor& p)
+                       {
+                           for (int i = 0; i < 5; ++i)
+                               expectNode (p, i, 440.0f, 0.0f);
+                       } },
+        AcceptedCase { "NonFiniteParameterValuesTakeTheDefault",
+                       "<PARAMETERS><PARAM id=\"mix\" value=\"nan\"/><PARAM id=\"steepness\" value=\"inf\"/>"
+                       "<PARAM id=\"globalGainDb\" value=\"-inf\"/><PARAM id=\"resonance\" value=\"1e999\"/>"
+                       "<PARAM id=\"rootNote\" value=\"NaN\"/><PARAM id=\"noise\" value=\"0.5\"/>"
+                       "<PARAM id=\"freqSpread\" value=\"1e300\"/></PARAMETERS>",
+                       [] (Processor& p)
+                       {
+                           EXPECT_EQ (parameterValue (p, "mix"), 1.0f);
+                           EXPECT_EQ (parameterValue (p, "steepness"), 0.55f);
+                           EXPECT_EQ (parameterValue (p, "globalGainDb"), 0.0f);
+                           EXPECT_EQ (parameterValue (p, "resonance"), 0.55f);
+                           EXPECT_EQ (parameterValue (p, "rootNote"), 0.0f);
+                           EXPECT_EQ (parameterValue (p, "noise"), 0.5f);
+                           EXPECT_EQ (parameterValue (p, "freqSpread"), 0.0f);
+                       } },
+        AcceptedCase { "LaterDuplicateIndexWins",
+                       "<PARAMETERS><Nodes><Node index=\"7\" frequencyHz=\"100\" gainDb=\"1\"/>"
+                       "<Node index=\"7\" frequencyHz=\"200\" gainDb=\"2\"/></Nodes></PARAMETERS>",
+                       [] (Processor& p)
+                       {
+                           expectOnlyActive (p, { 7 });
+                           expectNode (p, 7, 200.0f, 2.0f);
+                       } },
+        AcceptedCase { "SelectionAboveRangeBecomesNone",
+                       "<PARAMETERS selectedNode=\"40\"><Nodes><Node index=\"0\"/></Nodes></PARAMETERS>",
+                       [] (Processor& p) { EXPECT_EQ (selectionOf (p), -1); } },
+        AcceptedCase { "SelectionBelowRangeBecomesNone",
+                       "<PARAMETERS selectedNode=\"-7\"><Nodes><Node index=\"0\"/></Nodes></PARAMETERS>",
+                       [] (Processor& p) { EXPECT_EQ (selectionOf (p), -1); } },
+        AcceptedCase { "SelectionOfAnInactiveSlotIsKept",
+                       "<PARAMETERS selectedNode=\"9\"><Nodes><Node index=\"0\"/></Nodes></PARAMETERS>",
+                       [] (Processor& p)
+                       {
+                           EXPECT_EQ (selectionOf (p), 9);
+                           expectOnlyActive (p, { 0 });
+                       } },
+        AcceptedCase { "TwoNodeListsOnlyTheFirstCounts",
+                       "<PARAMETERS selectedNode=\"1\"><Nodes><Node index=\"1\" frequencyHz=\"500\"/></Nodes>"
+                       "<Nodes><Node index=\"5\" frequencyHz=\"800\"/></Nodes></PARAMETERS>",
+                       [] (Processor& p)
+                       {
+                           expectOnlyActive (p, { 1 });
+                           expectNode (p, 1, 500.0f, 0.0f);
+                           // Nothing of the second list stays behind in the parameter tree.
+                           EXPECT_FALSE (p.parameters.state.getChildWithName ("Nodes").isValid());
+                           Processor again;
+                           restore (again, savedState (p));
+                           expectOnlyActive (again, { 1 });
+                       } },
+        AcceptedCase { "TagsOfTheNodeListIgnoreCase",
+                       "<PARAMETERS><nodes><Knot index=\"3\"/><node index=\"2\" frequencyHz=\"640\"/>"
+                       "<NODE index=\"4\" frequencyHz=\"320\"/></nodes></PARAMETERS>",
+                       [] (Processor& p)
+                       {
+                           expectOnlyActive (p, { 2, 4 });
+                           expectNode (p, 2, 640.0f, 0.0f);
+                       } },
+        AcceptedCase { "StrayTextIsIgnored",
+                       "<PARAMETERS>text<PARAM id=\"mix\" value=\"0.5\"/>more<Nodes>x<Node index=\"3\"/></Nodes></PARAMETERS>",
+                       [] (Processor& p)
+                       {
+                           EXPECT_FLOAT_EQ (parameterValue (p, "mix"), 0.5f);
+                           expectOnlyActive (p, { 3 });
+                       } },
+        AcceptedCase { "StatedLengthBeyondTheDataIsCut",
+                       "<PARAMETERS><Nodes><Node index=\"8\"/></Nodes></PARAMETERS>",
+                       [] (Processor& p) { expectOnlyActive (p, { 8 }); }, 100000 },
+        AcceptedCase { "NoTrailingZero",
+                       "<PARAMETERS><Nodes><Node index=\"8\"/></Nodes></PARAMETERS>",
+                       [] (Processor& p) { expectOnlyActive (p, { 8 }); }, std::nullopt, false }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (SavedState, FrequenciesAreLimitedAtTheCurrentRate)
+{
+    Processor processor;
+    processor.prepareToPlay (48000.0, 512);
+    restore (processor, stateBlock (document ("<PARAMETERS><Nodes><Node index=\"0\" frequencyHz=\"30000\"/>"
+                                              "</Nodes></PARAMETERS>")));
+    expectNode (processor, 0, 22000.0f, 0.0f);
+}
+
+TEST (SavedState, ParametersTheBlockDoesNotNameTakeTheirDefaults)
+{
+    Processor processor;
+    setParameter (processor, "steepness", 0.9f);
+    restore (processor, stateBlock (document ("<PARAMETERS><PARAM id=\"mix\" value=\"0.5\"/></PARAMETERS>")));
+    EXPECT_FLOAT_EQ (parameterValue (processor, "steepness"), 0.55f);
+    EXPECT_FLOAT_EQ (parameterValue (processor, "mix"), 0.5f);
+}
+
+//==============================================================================
+// Blocks that carry values no audio path can play: after each, a block with nodes active
+// comes out finite.
+class SavedStateFiniteOutput : public ::testing::TestWithParam<const char*> {};
+
+TEST_P (SavedStateFiniteOutput, OutputStaysFinite)
+{
+    Processor processor;
+    processor.prepareToPlay (44100.0, 256);
+    restore (processor, stateBlock (document (GetParam())));
+    ASSERT_GT (processor.countActiveNodes(), 0);
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+
+    for (int round = 0; round < 4; ++round)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int j = 0; j < 256; ++j)
+                buffer.setSample (ch, j, 0.5f * std::sin (0.05f * (float) (j + 256 * round)));
+
+        processor.processBlock (buffer, midi);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int j = 0; j < 256; ++j)
+                ASSERT_TRUE (std::isfinite (buffer.getSample (ch, j))) << "round " << round << " channel " << ch;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Blocks, SavedStateFiniteOutput,
+    ::testing::Values (
+        "<PARAMETERS><Nodes><Node index=\"0\" frequencyHz=\"nan\" gainDb=\"nan\"/>"
+        "<Node index=\"1\" frequencyHz=\"inf\" gainDb=\"inf\"/></Nodes></PARAMETERS>",
+        "<PARAMETERS><PARAM id=\"mix\" value=\"nan\"/><PARAM id=\"globalGainDb\" value=\"nan\"/>"
+        "<Nodes><Node index=\"0\" frequencyHz=\"300\"/></Nodes></PARAMETERS>",
+        "<PARAMETERS><PARAM id=\"steepness\" value=\"nan\"/><PARAM id=\"resonance\" value=\"inf\"/>"
+        "<PARAM id=\"freqSpread\" value=\"nan\"/><PARAM id=\"stereoSpreadCents\" value=\"-inf\"/>"
+        "<PARAM id=\"freqOffsetSemitones\" value=\"nan\"/><PARAM id=\"noise\" value=\"nan\"/>"
+        "<Nodes><Node index=\"0\" frequencyHz=\"300\"/><Node index=\"1\" frequencyHz=\"600\"/></Nodes></PARAMETERS>"));
