@@ -212,6 +212,16 @@ void KelvarisLumAudioProcessor::runCascades (const NodeArray& snapshot, int stag
                 for (int stage = 0; stage < stageCount; ++stage)
                     y = cascade[stage].processSample (y);
 
+                // A broken input sample, or coefficients jumping under a loaded high-Q state,
+                // can overflow a cascade; start it afresh instead of playing or keeping it.
+                if (! std::isfinite (y))
+                {
+                    for (int stage = 0; stage < kMaxStages; ++stage)
+                        cascade[stage].reset();
+
+                    y = 0.0f;
+                }
+
                 wet[j] += stageGain * (gain * y);
             }
         }
@@ -292,7 +302,11 @@ void KelvarisLumAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
         auto* out = buffer.getWritePointer (c);
 
         for (int j = 0; j < numSamples; ++j)
-            out[j] = juce::jlimit (-0.98f, 0.98f, ((wet[j] * norm) * outputGain) * m + dry[j] * (1.0f - m));
+        {
+            const auto mixed = ((wet[j] * norm) * outputGain) * m + dry[j] * (1.0f - m);
+            // The limit lets nothing but a finite sample through.
+            out[j] = std::isnan (mixed) ? 0.0f : juce::jlimit (-0.98f, 0.98f, mixed);
+        }
     }
 
     if (analyse)

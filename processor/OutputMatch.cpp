@@ -12,7 +12,10 @@ void KelvarisLumAudioProcessor::requestOutputMatch()
 
 bool KelvarisLumAudioProcessor::isOutputMatchBusy() const
 {
-    return matchRunning.load (std::memory_order_relaxed) || matchRequested.load();
+    // Between a block taking the request and opening its window neither flag is set, so a
+    // request that has no result yet counts as well.
+    return matchRunning.load (std::memory_order_relaxed) || matchRequested.load()
+           || matchResultNumber.load() != matchRequestNumber.load();
 }
 
 bool KelvarisLumAudioProcessor::takeOutputMatchResult (float& gainDb, bool& failed)
@@ -33,12 +36,18 @@ void KelvarisLumAudioProcessor::startOutputMatch()
     matchDrySumSquares = 0.0;
     matchWetSumSquares = 0.0;
     matchSampleCount = 0;
-    matchSamplesRemaining = (std::int64_t) std::ceil (5.0 * getSampleRateNow());
+    // A sample rate that gives no window (zero, negative, not a number) fails at once below.
+    const auto windowLength = std::ceil (5.0 * getSampleRateNow());
+    matchSamplesRemaining = (windowLength > 0.0 && windowLength < 1.0e15) ? (std::int64_t) windowLength : 0;
     matchWindowNumber = matchRequestNumber.load();
 
     matchDone.store (false);
     matchFailed.store (false, std::memory_order_relaxed);
     matchRunning.store (matchSamplesRemaining > 0, std::memory_order_relaxed);
+
+    // Without a window nothing would ever close it: report the failure now rather than never.
+    if (matchSamplesRemaining <= 0)
+        finishOutputMatch();
 }
 
 void KelvarisLumAudioProcessor::accumulateOutputMatch (const juce::AudioBuffer<float>& dry,

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
+#include <vector>
 
 namespace
 {
@@ -15,6 +17,7 @@ const juce::Identifier kIndexAttribute { "index" };
 const juce::Identifier kFrequencyAttribute { "frequencyHz" };
 const juce::Identifier kGainAttribute { "gainDb" };
 const juce::Identifier kValueAttribute { "value" };
+const juce::Identifier kIdAttribute { "id" };
 
 bool hasTagIgnoringCase (const juce::XmlElement& element, const char* tag)
 {
@@ -96,17 +99,47 @@ void removeNodesElements (juce::XmlElement& root)
     }
 }
 
-// A parameter value that is not a finite number is dropped, so the parameter takes its
-// default instead of carrying NaN or infinity into the audio path.
-void dropNonFiniteParameterValues (juce::XmlElement& root)
+// A parameter value that is not a finite number is replaced by the parameter's default, so
+// that NaN or infinity never reaches the audio path.
+void replaceNonFiniteParameterValues (juce::XmlElement& root, juce::AudioProcessorValueTreeState& parameters)
 {
     for (auto* child : root.getChildIterator())
     {
-        // A repeated attribute hides behind the first one, so look again after each removal.
-        while (child->hasAttribute (kValueAttribute.toString())
-               && ! isFiniteFloat (child->getDoubleAttribute (kValueAttribute)))
+        auto* parameter = parameters.getParameter (child->getStringAttribute (kIdAttribute));
+
+        if (! child->hasAttribute (kValueAttribute.toString())
+            || isFiniteFloat (child->getDoubleAttribute (kValueAttribute)))
+            continue;
+
+        if (parameter != nullptr)
+            child->setAttribute (kValueAttribute, (double) parameter->convertFrom0to1 (parameter->getDefaultValue()));
+        else
             child->removeAttribute (kValueAttribute);
     }
+}
+
+// Readers take the first of repeated attributes, but a value tree written out keeps the last;
+// only the first is kept so that what plays is what is saved.
+void removeRepeatedAttributes (juce::XmlElement& element)
+{
+    const auto count = element.getNumAttributes();
+    std::vector<std::pair<juce::String, juce::String>> firstOccurrences;
+    std::set<juce::String> seen;
+
+    for (int i = 0; i < count; ++i)
+        if (seen.insert (element.getAttributeName (i)).second)
+            firstOccurrences.emplace_back (element.getAttributeName (i), element.getAttributeValue (i));
+
+    if ((int) firstOccurrences.size() < count)
+    {
+        element.removeAllAttributes();
+
+        for (const auto& [name, value] : firstOccurrences)
+            element.setAttribute (name, value);
+    }
+
+    for (auto* child : element.getChildIterator())
+        removeRepeatedAttributes (*child);
 }
 
 // A value tree has no text content: text between the elements is dropped.
@@ -172,6 +205,8 @@ void KelvarisLumAudioProcessor::setStateInformation (const void* data, int sizeI
     if (root == nullptr || ! root->getTagName().equalsIgnoreCase (treeType.toString()))
         return;
 
+    removeRepeatedAttributes (*root);
+
     NodeArray table;
     table.fill (kClearedNode);
     int selection = -1;
@@ -198,7 +233,7 @@ void KelvarisLumAudioProcessor::setStateInformation (const void* data, int sizeI
     // Every node list goes, not only the first: one left behind would be saved again and
     // read back in place of the real nodes.
     removeNodesElements (*root);
-    dropNonFiniteParameterValues (*root);
+    replaceNonFiniteParameterValues (*root, parameters);
     removeTextElements (*root);
     // The tree keeps its own type whatever case the block spelt it in.
     root->setTagName (treeType.toString());
@@ -211,7 +246,13 @@ void KelvarisLumAudioProcessor::setStateInformation (const void* data, int sizeI
     parameters.replaceState (restored);
     cacheParameterPointers();
 
-    const juce::SpinLock::ScopedLockType lock (nodeLock);
-    nodes = table;
-    selectedNode = (selection >= -1 && selection < kMaxNodes) ? selection : -1;
+    {
+        const juce::SpinLock::ScopedLockType lock (nodeLock);
+        nodes = table;
+        selectedNode = (selection >= -1 && selection < kMaxNodes) ? selection : -1;
+    }
+
+    // The filter states belong to the nodes and settings that played before. Carried into
+    // the restored ones, repeated restores while playing can drive them to infinity.
+    requestFilterReset();
 }

@@ -63,14 +63,22 @@ local function preset_chunk (class_id, component)
          .. component .. "List" .. string.pack ("<i4", 1) .. "Comp" .. string.pack ("<i8i8", 48, #component)
 end
 
+-- The host's peak meter falls slowly after a drop: wait until it has settled.
 local function peak_db (track)
-  ARDOUR.LuaAPI.usleep (600000)
-  return track:peak_meter ():meter_level (0, ARDOUR.MeterType.MeterPeak)
+  local last = -1000
+  for _ = 1, 40 do
+    ARDOUR.LuaAPI.usleep (250000)
+    local level = track:peak_meter ():meter_level (0, ARDOUR.MeterType.MeterPeak)
+    if math.abs (level - last) < 0.02 then return level end
+    last = level
+  end
+  return last
 end
 
 local function run ()
   local backend = AudioEngine:set_backend ("None (Dummy)", "", "")
   if not check (backend ~= nil, "Dummy backend") then return end
+  -- Input c of n plays 1 kHz × 2^((c - floor (n / 2)) / 3): the middle one is 1 kHz.
   backend:set_device_name ("Sine Wave 1K, 1/3 Oct")
   backend:set_sample_rate (48000)
   backend:set_buffer_size (512)
@@ -85,10 +93,20 @@ local function run ()
     check (tostring (info.category):find ("Fx") ~= nil, "category " .. tostring (info.category))
   end
 
-  local tracks = Session:new_audio_track (1, 2, nil, 1, "Input", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
+  -- No input auto-connection: the session would connect the first input on its own, later.
+  local tracks = Session:new_audio_track (1, 2, nil, 1, "Input", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, false)
   local track = tracks:front ()
   track:input ():disconnect_all (nil)
-  check (track:input ():audio (0):connect ("system:capture_1") == 0, "track fed by the backend's sine")
+  -- Count the backend's inputs by trying them one after the other.
+  local port = track:input ():audio (0)
+  local inputs = 0
+  while inputs < 256 and port:connect ("system:capture_" .. (inputs + 1)) == 0 do
+    port:disconnect_all ()
+    inputs = inputs + 1
+  end
+  local sine = "system:capture_" .. (math.floor (inputs / 2) + 1)
+  track:input ():disconnect_all (nil)
+  check (port:connect (sine) == 0, "track fed by the backend's 1 kHz sine " .. sine)
   track:monitoring_control ():set_value (ARDOUR.MonitorChoice.MonitorInput, PBD.GroupControlDisposition.NoGroup)
   local dry = peak_db (track)
   check (dry > -30 and dry < 0, string.format ("dry level %.2f dBFS", dry))
@@ -109,7 +127,8 @@ local function run ()
   local wet = peak_db (track)
   check (math.abs (wet - dry) < 0.05, string.format ("level through the effect %.2f dBFS (dry %.2f)", wet, dry))
 
-  -- A parameter set by the host sticks ("Mix", index 16, to half).
+  -- A parameter set by the host sticks ("Mix", index 16, to half; the host speaks in
+  -- normalised values).
   ARDOUR.LuaAPI.set_processor_param (proc, 16, 0.5)
   ARDOUR.LuaAPI.usleep (200000)
   local mix = ARDOUR.LuaAPI.get_processor_param (proc, 16, true)
@@ -140,10 +159,7 @@ local function run_with_node (dry)
 
   local saved = base64_decode (text:match ("<chunk>(.-)</chunk>") or "")
   if not check (#saved > 48 and saved:sub (1, 4) == "VST3", "host stored the effect's state") then return end
-  if not saved:find ("PARAMETERS", 1, true) then
-    print ("CHECK skip the effect in this build saves no state of its own: no node test")
-    return
-  end
+  if not check (saved:find ("PARAMETERS", 1, true) ~= nil, "the stored state holds the effect's parameters") then return end
 
   local params = {
     { "bypass", 0 }, { "holdSpectrum", 0 }, { "noteSnap", 0 }, { "harmonicSnap", 0 }, { "midiFollow", 0 },
@@ -171,11 +187,11 @@ local function run_with_node (dry)
   local level = peak_db (track)
   check (math.abs (level - dry) < 0.5, string.format ("node at the sine's frequency: %.2f dBFS (dry %.2f)", level, dry))
 
-  ARDOUR.LuaAPI.set_processor_param (proc, 9, 6.0) -- Output +6 dB
+  ARDOUR.LuaAPI.set_processor_param (proc, 9, 30.0 / 72.0) -- Output +6 dB of -24 .. 48
   level = peak_db (track)
   check (math.abs (level - (dry + 6)) < 0.5, string.format ("Output +6 dB: %.2f dBFS", level))
 
-  ARDOUR.LuaAPI.set_processor_param (proc, 8, 12.0) -- Freq +12: the node moves to 2 kHz
+  ARDOUR.LuaAPI.set_processor_param (proc, 8, 60.0 / 96.0) -- Freq +12 of -48 .. 48: the node moves to 2 kHz
   level = peak_db (track)
   check (level < dry - 12, string.format ("node moved an octave away: %.2f dBFS", level))
 

@@ -118,16 +118,6 @@ protected:
         return values;
     }
 
-    static bool effectSavesNodes()
-    {
-        // The effect's saved state may not exist yet in this build: a fresh instance then
-        // writes no block of its own.
-        auto instance = createInstance();
-        juce::MemoryBlock state;
-        instance->getStateInformation (state);
-        return StateBlock::unwrap (effectBlockOf (state)).contains ("PARAMETERS");
-    }
-
     static inline std::unique_ptr<juce::VST3PluginFormat> format;
     static inline std::unique_ptr<juce::OwnedArray<juce::PluginDescription>> descriptions;
 };
@@ -235,21 +225,29 @@ TEST_F (Vst3Host, ParameterChangesReachThePlugIn)
     EXPECT_TRUE (output->getCurrentValueAsText().startsWith ("12")) << output->getCurrentValueAsText();
     EXPECT_EQ (center->getCurrentValueAsText(), juce::String ("C3"));
 
-    if (effectSavesNodes())
-    {
-        juce::MemoryBlock state;
-        instance->getStateInformation (state);
-        const auto xml = juce::XmlDocument::parse (StateBlock::unwrap (effectBlockOf (state)));
-        ASSERT_NE (xml, nullptr);
+    // The effect itself holds the new values: its own saved state says so.
+    juce::MemoryBlock state;
+    instance->getStateInformation (state);
+    const auto xml = juce::XmlDocument::parse (StateBlock::unwrap (effectBlockOf (state)));
+    ASSERT_NE (xml, nullptr);
+    int seen = 0;
 
-        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+    for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+    {
+        if (param->getStringAttribute ("id") == "globalGainDb")
         {
-            if (param->getStringAttribute ("id") == "globalGainDb")
-                EXPECT_NEAR (param->getDoubleAttribute ("value"), 12.0, 1.0e-4);
-            if (param->getStringAttribute ("id") == "centerTarget")
-                EXPECT_EQ (param->getDoubleAttribute ("value"), 0.0);
+            EXPECT_NEAR (param->getDoubleAttribute ("value"), 12.0, 1.0e-4);
+            ++seen;
+        }
+
+        if (param->getStringAttribute ("id") == "centerTarget")
+        {
+            EXPECT_EQ (param->getDoubleAttribute ("value"), 0.0);
+            ++seen;
         }
     }
+
+    EXPECT_EQ (seen, 2);
 }
 
 TEST_F (Vst3Host, WithoutNodesAudioPassesUnchanged)
@@ -300,14 +298,11 @@ TEST_F (Vst3Host, StateOfOneInstanceRestoresIntoAnotherByteForByte)
     parameterNamed (*first, "Mix")->setValueNotifyingHost (0.25f);
     parameterNamed (*first, "Root Note")->setValueNotifyingHost (parameterNamed (*first, "Root Note")->getValueForText ("F#"));
 
-    if (effectSavesNodes())
-    {
-        auto values = defaultParameterValues();
-        values.set ("mix", "0.25");
-        values.set ("rootNote", "6");
-        const auto block = StateBlock::wrap (StateBlock::effectState (values, { { 2, 330.0, -3.5 }, { 9, 2500.0, 6.0 } }, 9));
-        first->setStateInformation (hostStateFor (block).getData(), (int) hostStateFor (block).getSize());
-    }
+    auto values = defaultParameterValues();
+    values.set ("mix", "0.25");
+    values.set ("rootNote", "6");
+    const auto hostState = hostStateFor (StateBlock::wrap (StateBlock::effectState (values, { { 2, 330.0, -3.5 }, { 9, 2500.0, 6.0 } }, 9)));
+    first->setStateInformation (hostState.getData(), (int) hostState.getSize());
 
     render (*first, 500.0);
 
@@ -320,17 +315,13 @@ TEST_F (Vst3Host, StateOfOneInstanceRestoresIntoAnotherByteForByte)
     second->getStateInformation (restored);
 
     EXPECT_EQ (restored, saved);
+    EXPECT_NEAR (parameterNamed (*second, "Mix")->getValue(), 0.25f, 1.0e-4f);
+    EXPECT_EQ (parameterNamed (*second, "Root Note")->getCurrentValueAsText(), juce::String ("F#"));
 
-    if (effectSavesNodes())
-    {
-        EXPECT_NEAR (parameterNamed (*second, "Mix")->getValue(), 0.25f, 1.0e-4f);
-        EXPECT_EQ (parameterNamed (*second, "Root Note")->getCurrentValueAsText(), juce::String ("F#"));
-
-        const auto text = StateBlock::unwrap (effectBlockOf (restored));
-        EXPECT_TRUE (text.contains ("<Node index=\"2\"")) << text;
-        EXPECT_TRUE (text.contains ("<Node index=\"9\"")) << text;
-        EXPECT_TRUE (text.contains ("selectedNode=\"9\"")) << text;
-    }
+    const auto text = StateBlock::unwrap (effectBlockOf (restored));
+    EXPECT_TRUE (text.contains ("<Node index=\"2\"")) << text;
+    EXPECT_TRUE (text.contains ("<Node index=\"9\"")) << text;
+    EXPECT_TRUE (text.contains ("selectedNode=\"9\"")) << text;
 }
 
 namespace
@@ -347,11 +338,13 @@ struct LevelCase
 
 const LevelCase levelCases[] {
     { "NodeFrequencyAtUnityGain", nullptr, nullptr, 1000.0, 0.35355f, 1.5e-3f },
-    { "OffNodeFrequencyIsAttenuated", nullptr, nullptr, 3000.0, 0.0f, 0.01f },
+    // A third of the way up at Q 12.4: 1 / sqrt (1 + Q² (3 - 1/3)²) of the input, about -30 dB.
+    { "OffNodeFrequencyIsAttenuated", nullptr, nullptr, 3000.0, 0.0106f, 5.0e-4f },
     { "OutputGainPlusSixDecibels", "globalGainDb", "6", 1000.0, 0.35355f * 1.99526f, 3.0e-3f },
     { "MixZeroIsDry", "mix", "0", 3000.0, 0.35355f, 1.0e-4f },
     { "EffectBypassIsDry", "bypass", "1", 3000.0, 0.35355f, 1.0e-4f },
-    { "NodeMovedAwayByFreqOffset", "freqOffsetSemitones", "12", 1000.0, 0.0f, 0.02f },
+    // The node an octave up: 1 / sqrt (1 + Q² (2 - 1/2)²) of the input, about -25 dB.
+    { "NodeMovedAwayByFreqOffset", "freqOffsetSemitones", "12", 1000.0, 0.0189f, 1.0e-3f },
 };
 
 void PrintTo (const LevelCase& row, std::ostream* os)
@@ -364,9 +357,6 @@ class Vst3HostLevels : public Vst3Host, public ::testing::WithParamInterface<Lev
 
 TEST_P (Vst3HostLevels, RestoredNodeSoundsAsTheParametersSay)
 {
-    if (! effectSavesNodes())
-        GTEST_SKIP() << "this build of the effect saves no state yet";
-
     const auto& row = GetParam();
     auto instance = createInstance();
     ASSERT_NE (instance, nullptr);

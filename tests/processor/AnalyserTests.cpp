@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/NamedCases.h"
 #include "support/ProcessorDriving.h"
 
 #include <complex>
@@ -54,6 +55,8 @@ protected:
 } // namespace
 
 //==============================================================================
+namespace
+{
 struct FirstFrameCase
 {
     const char* name;
@@ -61,7 +64,10 @@ struct FirstFrameCase
     bool hold;
 };
 
+void PrintTo (const FirstFrameCase& c, std::ostream* os) { *os << c.name; }
+
 class AnalyserFirstFrame : public AnalyserTest, public ::testing::WithParamInterface<FirstFrameCase> {};
+} // namespace
 
 TEST_P (AnalyserFirstFrame, SineOnABinReadsTheFormulaLevel)
 {
@@ -87,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P (Levels, AnalyserFirstFrame,
                                              FirstFrameCase { "FullScaleHeld", 1.0f, true },
                                              FirstFrameCase { "LoudSmoothedIsCappedAtSixDb", 16.0f, false },
                                              FirstFrameCase { "LoudHeldIsNotCapped", 16.0f, true }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          NamedCase());
 
 TEST_F (AnalyserTest, FullScaleSineSettlesNearMinusTwelveDb)
 {
@@ -97,6 +103,8 @@ TEST_F (AnalyserTest, FullScaleSineSettlesNearMinusTwelveDb)
 }
 
 //==============================================================================
+namespace
+{
 struct FrameCountCase
 {
     const char* name;
@@ -105,7 +113,10 @@ struct FrameCountCase
     std::uint64_t expectedVersion;
 };
 
+void PrintTo (const FrameCountCase& c, std::ostream* os) { *os << c.name; }
+
 class AnalyserFrameCount : public AnalyserTest, public ::testing::WithParamInterface<FrameCountCase> {};
+} // namespace
 
 TEST_P (AnalyserFrameCount, CountsWholeFramesOnly)
 {
@@ -127,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P (Blocks, AnalyserFrameCount,
                                              FrameCountCase { "NoFrameIn2047SampleBlock", 2047, 2047, 0 },
                                              FrameCountCase { "OneFrameIn2048Samples", 2048, 999, 2 },
                                              FrameCountCase { "NoSamplesNoFrame", 0, 512, 0 }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          NamedCase());
 
 TEST_F (AnalyserTest, FramesAreCountedWithActiveNodesAndWithBypass)
 {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/NamedCases.h"
 #include "support/ProcessorDriving.h"
 
 using namespace KelvarisLumTesting;
@@ -105,6 +106,8 @@ TEST_F (LearningTest, TwoOfThreePeaksBecomeNodesAndTheFirstIsSelected)
 }
 
 //==============================================================================
+namespace
+{
 struct GainCase
 {
     const char* name;
@@ -112,7 +115,10 @@ struct GainCase
     float expectedGainDb;
 };
 
+void PrintTo (const GainCase& c, std::ostream* os) { *os << c.name; }
+
 class LearningGain : public LearningTest, public ::testing::WithParamInterface<GainCase> {};
+} // namespace
 
 TEST_P (LearningGain, FollowsTheLevelOfThePeak)
 {
@@ -131,9 +137,11 @@ INSTANTIATE_TEST_SUITE_P (Levels, LearningGain,
                                              GainCase { "AtMinusSix", -6.0f, 16.0f },
                                              GainCase { "AboveMinusSix", -5.0f, 16.0f },
                                              GainCase { "AboveZero", 4.0f, 16.0f }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          NamedCase());
 
 //==============================================================================
+namespace
+{
 struct NothingCase
 {
     const char* name;
@@ -142,7 +150,10 @@ struct NothingCase
     int maxNodes;
 };
 
+void PrintTo (const NothingCase& c, std::ostream* os) { *os << c.name; }
+
 class LearningNothing : public LearningTest, public ::testing::WithParamInterface<NothingCase> {};
+} // namespace
 
 TEST_P (LearningNothing, LeavesTableAndSelectionAlone)
 {
@@ -180,9 +191,11 @@ INSTANTIATE_TEST_SUITE_P (
                        NothingCase { "OnlyInTheTopBins", 8000.0, { { 1022, -3.0f }, { 1023, -3.0f } }, 12 },
                        NothingCase { "LimitOfZero", 44100.0, { { 100, -3.0f } }, 0 },
                        NothingCase { "NegativeLimit", 44100.0, { { 100, -3.0f } }, -4 }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    NamedCase());
 
 //==============================================================================
+namespace
+{
 struct TopBinCase
 {
     const char* name;
@@ -190,7 +203,10 @@ struct TopBinCase
     int highestLearntBin;
 };
 
+void PrintTo (const TopBinCase& c, std::ostream* os) { *os << c.name; }
+
 class LearningTopFrequency : public LearningTest, public ::testing::WithParamInterface<TopBinCase> {};
+} // namespace
 
 TEST_P (LearningTopFrequency, StopsAtFortyFivePercentOfTheRateOr20kHz)
 {
@@ -212,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P (Rates, LearningTopFrequency,
                           ::testing::Values (TopBinCase { "At44k1", 44100.0, 921 },  // 19831 Hz; 922 is 19852 Hz
                                              TopBinCase { "At48k", 48000.0, 853 },   // 19992 Hz; 854 is 20016 Hz
                                              TopBinCase { "At96k", 96000.0, 426 }),  // 19969 Hz; 427 is 20016 Hz
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          NamedCase());
 
 //==============================================================================
 TEST_F (LearningTest, TheTwelveLoudestOfTwentyPeaksAreLearntInLevelOrder)
@@ -259,6 +275,8 @@ TEST_F (LearningTest, ASmallerLimitLearnsFewerNodes)
 }
 
 //==============================================================================
+namespace
+{
 struct SpacingCase
 {
     const char* name;
@@ -267,7 +285,10 @@ struct SpacingCase
     size_t expectedNodes;
 };
 
+void PrintTo (const SpacingCase& c, std::ostream* os) { *os << c.name; }
+
 class LearningSpacing : public LearningTest, public ::testing::WithParamInterface<SpacingCase> {};
+} // namespace
 
 TEST_P (LearningSpacing, KeepsAccepted0Point16OctaveApart)
 {
@@ -284,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P (Distances, LearningSpacing,
                           ::testing::Values (SpacingCase { "JustUnderIsRejected", 100, 111, 1 },   // 0.151 octave
                                              SpacingCase { "JustOverIsKept", 100, 112, 2 },        // 0.163 octave
                                              SpacingCase { "FarApartBothKept", 100, 400, 2 }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          NamedCase());
 
 TEST_F (LearningTest, AFlatTopOfTwoEqualBinsGivesOneNode)
 {

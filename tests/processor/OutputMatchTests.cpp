@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/NamedCases.h"
 #include "support/ProcessorDriving.h"
 #include "support/ProcessorTestAccess.h"
 
@@ -44,6 +45,8 @@ protected:
 } // namespace
 
 //==============================================================================
+namespace
+{
 struct MatchSetting
 {
     const char* name;
@@ -55,7 +58,10 @@ struct MatchSetting
     std::optional<float> clampedTo;
 };
 
+void PrintTo (const MatchSetting& c, std::ostream* os) { *os << c.name; }
+
 class OutputMatchResultValue : public OutputMatchTest, public ::testing::WithParamInterface<MatchSetting> {};
+} // namespace
 
 // The expected gain is worked out here from the block's own dry input and normalised wet sum
 // over the first ceil (5 x rate) samples: 20 log10 (rms dry / rms wet), limited to -24..48.
@@ -110,7 +116,9 @@ TEST_P (OutputMatchResultValue, IsTheDryToWetLevelRatioOfTheWindow)
     EXPECT_NEAR (result.gainDb, expected, 0.01f);
 
     if (c.clampedTo.has_value())
+    {
         EXPECT_EQ (result.gainDb, *c.clampedTo);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -123,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P (
                        -24.0f },
         MatchSetting { "WetFarBelowDryIsLimitedTo48", { { true, 100.0f, -24.0f } }, 0.0f, 0.0f, 15000.0, 0.5f,
                        48.0f }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    NamedCase());
 
 //==============================================================================
 TEST_F (OutputMatchTest, ResultArrivesWithTheBlockThatCompletesFiveSeconds)
@@ -220,7 +228,35 @@ TEST_F (OutputMatchTest, ARequestWhileAWindowFinishesDoesNotGetTheOldResult)
     EXPECT_FALSE (result.failed);
 }
 
+// The block has taken the request flag but not yet opened the window.
+TEST_F (OutputMatchTest, IsBusyWhileABlockIsStartingTheWindow)
+{
+    KelvarisLumProcessorTestAccess access (processor);
+    processor.requestOutputMatch();
+    ASSERT_TRUE (access.takeMatchRequest());
+    EXPECT_TRUE (processor.isOutputMatchBusy());
+
+    access.startOutputMatch();
+    EXPECT_TRUE (processor.isOutputMatchBusy());
+}
+
+TEST (OutputMatch, ARateThatGivesNoWindowFailsAtTheNextBlock)
+{
+    KelvarisLumAudioProcessor processor;
+    processor.prepareToPlay (0.0, 512);
+    processor.addNode (1000.0f, 0.0f);
+    processor.requestOutputMatch();
+    processSamples (processor, 512, 512, sine (1000.0, 44100.0, 0.5f));
+
+    EXPECT_FALSE (processor.isOutputMatchBusy());
+    const auto result = take (processor);
+    EXPECT_TRUE (result.ready);
+    EXPECT_TRUE (result.failed);
+}
+
 //==============================================================================
+namespace
+{
 struct FailureCase
 {
     const char* name;
@@ -230,7 +266,10 @@ struct FailureCase
     float amplitude;
 };
 
+void PrintTo (const FailureCase& c, std::ostream* os) { *os << c.name; }
+
 class OutputMatchFailure : public OutputMatchTest, public ::testing::WithParamInterface<FailureCase> {};
+} // namespace
 
 TEST_P (OutputMatchFailure, ReportsAFailure)
 {
@@ -258,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P (Windows, OutputMatchFailure,
                           ::testing::Values (FailureCase { "AllBypassed", true, true, 0.0f, 0.5f },
                                              FailureCase { "NoActiveNode", false, false, 0.0f, 0.5f },
                                              FailureCase { "SilentInputWithNoiseOnTheNodes", false, true, 1.0f, 0.0f }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          NamedCase());
 
 TEST_F (OutputMatchTest, AFailureAfterASuccessStillReportsTheFailure)
 {

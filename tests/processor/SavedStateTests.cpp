@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/NamedCases.h"
+#include "support/ProcessorTestAccess.h"
 #include "support/StateBlocks.h"
 
 #include <functional>
@@ -183,13 +185,18 @@ TEST (SavedState, NewProcessorWritesNoNodesAndNoSelection)
 }
 
 //==============================================================================
+namespace
+{
 struct RejectedCase
 {
     const char* name;
     std::function<juce::MemoryBlock()> block;
 };
 
+void PrintTo (const RejectedCase& c, std::ostream* os) { *os << c.name; }
+
 class SavedStateRejected : public SavedStateTest, public ::testing::WithParamInterface<RejectedCase> {};
+} // namespace
 
 TEST_P (SavedStateRejected, ChangesNothing)
 {
@@ -224,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P (
         RejectedCase { "OtherRootTag", [] { return stateBlock (kValidText.replace ("PARAMETERS", "PLUGINSTATE")); } },
         RejectedCase { "LongerRootTag", [] { return stateBlock (kValidText.replace ("PARAMETERS", "PARAMETERSX")); } },
         RejectedCase { "ParamAsRoot", [] { return stateBlock (document ("<PARAM id=\"mix\" value=\"0.1\"/>")); } }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    NamedCase());
 
 TEST_F (SavedStateTest, NoDataChangesNothing)
 {
@@ -234,6 +241,8 @@ TEST_F (SavedStateTest, NoDataChangesNothing)
 }
 
 //==============================================================================
+namespace
+{
 struct AcceptedCase
 {
     const char* name;
@@ -243,7 +252,10 @@ struct AcceptedCase
     bool trailingZero = true;
 };
 
+void PrintTo (const AcceptedCase& c, std::ostream* os) { *os << c.name; }
+
 class SavedStateAccepted : public SavedStateTest, public ::testing::WithParamInterface<AcceptedCase> {};
+} // namespace
 
 TEST_P (SavedStateAccepted, RestoresWhatTheBlockHolds)
 {
@@ -402,13 +414,37 @@ INSTANTIATE_TEST_SUITE_P (
                            EXPECT_FLOAT_EQ (parameterValue (p, "mix"), 0.5f);
                            expectOnlyActive (p, { 3 });
                        } },
+        AcceptedCase { "RepeatedAttributesCountOnce",
+                       "<PARAMETERS selectedNode=\"2\" selectedNode=\"5\"><PARAM id=\"mix\" value=\"0.25\" value=\"0.75\"/>"
+                       "<Nodes><Node index=\"2\" index=\"3\" frequencyHz=\"100\" frequencyHz=\"200\"/></Nodes></PARAMETERS>",
+                       [] (Processor& p)
+                       {
+                           EXPECT_FLOAT_EQ (parameterValue (p, "mix"), 0.25f);
+                           expectOnlyActive (p, { 2 });
+                           expectNode (p, 2, 100.0f, 0.0f);
+                           EXPECT_EQ (selectionOf (p), 2);
+                       } },
         AcceptedCase { "StatedLengthBeyondTheDataIsCut",
                        "<PARAMETERS><Nodes><Node index=\"8\"/></Nodes></PARAMETERS>",
                        [] (Processor& p) { expectOnlyActive (p, { 8 }); }, 100000 },
         AcceptedCase { "NoTrailingZero",
                        "<PARAMETERS><Nodes><Node index=\"8\"/></Nodes></PARAMETERS>",
                        [] (Processor& p) { expectOnlyActive (p, { 8 }); }, std::nullopt, false }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    NamedCase());
+
+TEST_F (SavedStateTest, OnlyAnAcceptedBlockResetsTheFilters)
+{
+    KelvarisLumProcessorTestAccess access (processor);
+    processor.prepareToPlay (44100.0, 64);
+    processSamples (processor, 64, 64, sine (1000.0, 44100.0, 0.5f));
+    ASSERT_FALSE (access.filterResetPending());
+
+    restore (processor, stateBlock ("not a state"));
+    EXPECT_FALSE (access.filterResetPending());
+
+    restore (processor, savedState (processor));
+    EXPECT_TRUE (access.filterResetPending());
+}
 
 TEST (SavedState, FrequenciesAreLimitedAtTheCurrentRate)
 {
@@ -450,11 +486,22 @@ TEST_P (SavedStateFiniteOutput, OutputStaysFinite)
                 buffer.setSample (ch, j, 0.5f * std::sin (0.05f * (float) (j + 256 * round)));
 
         processor.processBlock (buffer, midi);
-
-        for (int ch = 0; ch < 2; ++ch)
-            for (int j = 0; j < 256; ++j)
-                ASSERT_TRUE (std::isfinite (buffer.getSample (ch, j))) << "round " << round << " channel " << ch;
+        ASSERT_TRUE (allSamplesFinite (buffer)) << "round " << round;
     }
+}
+
+// The finiteness check sees a NaN: without nodes the block passes its input through.
+TEST (SavedStateFiniteOutputCheck, SeesANaNThatPassesThrough)
+{
+    Processor processor;
+    processor.prepareToPlay (44100.0, 64);
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    buffer.setSample (1, 17, std::numeric_limits<float>::quiet_NaN());
+    juce::MidiBuffer midi;
+
+    processor.processBlock (buffer, midi);
+    EXPECT_FALSE (allSamplesFinite (buffer));
 }
 
 INSTANTIATE_TEST_SUITE_P (

@@ -3,16 +3,13 @@
 #include <memory>
 #include <vector>
 
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "processor/PluginProcessor.h"
+#include "support/ProcessorTestHelpers.h"
 
 namespace
 {
-void setParameter (KelvarisLumAudioProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
+using KelvarisLumTest::setParameter;
 
 struct RealtimeCase
 {
@@ -107,9 +104,9 @@ TEST_P (BlockAllocations, NoneOncePrepared)
             processor->addNode (900.0f, 3.0f);
         }
 
-        const AllocationCounter::Scope counting;
+        KelvarisLumTesting::ScopedAllocationCount counting;
         processor->processBlock (buffer, (b % 3 == 0) ? notes : noMidi);
-        allocations += counting.allocations();
+        allocations += counting.finish();
     }
 
     EXPECT_EQ (allocations, 0u);
@@ -121,9 +118,9 @@ INSTANTIATE_TEST_SUITE_P (Cases, BlockAllocations, ::testing::ValuesIn (realtime
 
 TEST (AllocationCounterCheck, SeesADeliberateAllocation)
 {
-    const AllocationCounter::Scope counting;
+    KelvarisLumTesting::ScopedAllocationCount counting;
     auto values = std::make_unique<std::vector<float>> (16, 1.0f);
-    EXPECT_GE (counting.allocations(), 2u);
+    EXPECT_GE (counting.finish(), 2u);
     EXPECT_EQ (values->size(), 16u);
 }
 
@@ -138,16 +135,16 @@ TEST (AllocationCounterCheck, SeesTheProcessorGrowItsBuffersForAnOversizedBlock)
     oversized.clear();
     juce::MidiBuffer midi;
 
-    const AllocationCounter::Scope counting;
+    KelvarisLumTesting::ScopedAllocationCount counting;
     processor.processBlock (oversized, midi);
-    EXPECT_GT (counting.allocations(), 0u);
+    EXPECT_GT (counting.finish(), 0u);
 }
 
 TEST (AllocationCounterCheck, SeesTheCAllocatorToo)
 {
-    const AllocationCounter::Scope counting;
+    KelvarisLumTesting::ScopedAllocationCount counting;
     // Through a volatile pointer, so that the compiler cannot drop the pair.
     void* volatile memory = std::malloc (1024);
     std::free (memory);
-    EXPECT_GE (counting.allocations(), 1u);
+    EXPECT_GE (counting.finish(), 1u);
 }

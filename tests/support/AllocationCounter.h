@@ -4,7 +4,7 @@
 
 /** Counts heap allocations (malloc and everything built on it, operator new included) made
     by the calling thread while a ScopedAllocationCount is alive. The counting allocator is
-    defined once in the test executable (tests/processor/AllocationCounter.cpp). */
+    defined once, in the real-time test executable (tests/realtime/ThreadAllocationCounter.cpp). */
 namespace KelvarisLumTesting
 {
 void beginCountingAllocations();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/PluginProcessor.h"
+#include "ProcessorTestHelpers.h"
 
 #include <cmath>
 #include <functional>
@@ -54,12 +55,18 @@ inline void processSamples (KelvarisLumAudioProcessor& processor, std::int64_t t
     processSamples (processor, totalSamples, blockSize, signal, position);
 }
 
-/** Sets a parameter by its real (unnormalised) value, as a host or an attachment would. */
-inline void setParameter (KelvarisLumAudioProcessor& processor, const char* id, float value)
+/** True when every sample of the buffer is a finite number. */
+inline bool allSamplesFinite (const juce::AudioBuffer<float>& buffer)
 {
-    auto* parameter = processor.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (int j = 0; j < buffer.getNumSamples(); ++j)
+            if (! std::isfinite (buffer.getSample (c, j)))
+                return false;
+
+    return true;
 }
+
+using KelvarisLumTest::setParameter;
 
 inline float parameterValue (const KelvarisLumAudioProcessor& processor, const char* id)
 {

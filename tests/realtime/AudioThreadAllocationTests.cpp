@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/NamedCases.h"
 #include "support/AllocationCounter.h"
 #include "support/ProcessorDriving.h"
 
@@ -15,6 +16,8 @@ struct AllocationCase
     bool hold;
     float noise;
 };
+
+void PrintTo (const AllocationCase& c, std::ostream* os) { *os << c.name; }
 
 class AudioThreadAllocation : public ::testing::TestWithParam<AllocationCase> {};
 } // namespace
@@ -67,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P (Paths, AudioThreadAllocation,
                                              AllocationCase { "FilteringWithHoldAndNoise", false, true, true, 0.5f },
                                              AllocationCase { "Bypassed", true, true, false, 0.0f },
                                              AllocationCase { "NoNodes", false, false, false, 0.0f }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          NamedCase());
 
 // The counter itself sees an allocation on the audio path: a block larger than the prepared
 // size makes the work buffers grow.

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "abi/clap_abi.h"
+
+#include <juce_core/juce_core.h>
+
+namespace KelvarisLum::Clap
+{
+/** Writes the whole block, however many pieces the stream takes it in. */
+bool writeWholeBlock (const clap_ostream_t& stream, const juce::MemoryBlock& block);
+
+/** Reads the stream to its end; false on a read error or a stream beyond any real state. */
+bool readWholeStream (const clap_istream_t& stream, juce::MemoryBlock& block);
+
+/** True when the data is a state block the processor would accept. */
+bool isProcessorStateBlock (const juce::MemoryBlock& block);
+
+const clap_plugin_state_t* stateExtension();
+} // namespace KelvarisLum::Clap

@@ -1,0 +1,42 @@
+#include "AllocationCounting.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+thread_local bool counting = false;
+thread_local long allocations = 0;
+
+void* allocate (std::size_t size)
+{
+    if (counting)
+        ++allocations;
+
+    if (auto* p = std::malloc (size == 0 ? 1 : size))
+        return p;
+
+    std::abort();
+}
+} // namespace
+
+void AllocationCounting::start()
+{
+    allocations = 0;
+    counting = true;
+}
+
+long AllocationCounting::stop()
+{
+    counting = false;
+    return allocations;
+}
+
+void* operator new (std::size_t size) { return allocate (size); }
+void* operator new[] (std::size_t size) { return allocate (size); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size); }
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size); }
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }

@@ -1,0 +1,394 @@
+// The CLAP layer compiled into the test itself, so that the tests can reach the processor
+// behind it and play the part of its editor.
+
+#include <gtest/gtest.h>
+
+#include "../ClapTestHost.h"
+#include "AllocationCounting.h"
+
+#include "clap/ClapChangeQueue.h"
+#include "clap/ClapPlugin.h"
+#include "clap/ClapState.h"
+
+#include <thread>
+
+using namespace ClapTest;
+using KelvarisLum::Clap::ChangeQueue;
+using KelvarisLum::Clap::ParameterChange;
+using KelvarisLum::Clap::Plugin;
+
+namespace
+{
+class ClapLayer : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        plugin = Plugin::create (*host.get());
+        ASSERT_TRUE (plugin->init (plugin));
+        processor = Plugin::from (plugin)->audioProcessor();
+        ASSERT_NE (processor, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (plugin != nullptr)
+            plugin->destroy (plugin);
+    }
+
+    juce::RangedAudioParameter& parameter (const char* id)
+    {
+        return *static_cast<KelvarisLumAudioProcessor*> (processor)->parameters.getParameter (id);
+    }
+
+    clap_id idOf (const char* id) const
+    {
+        return KelvarisLum::Clap::ParameterBridge::idForParameterId (id);
+    }
+
+    /** What the editor does when the user drags a knob. */
+    void editorDrags (const char* id, std::initializer_list<float> plainValues)
+    {
+        auto& p = parameter (id);
+        p.beginChangeGesture();
+
+        for (auto plain : plainValues)
+            p.setValueNotifyingHost (p.convertTo0to1 (plain));
+
+        p.endChangeGesture();
+    }
+
+    clap_process_status processBlock (const InputEvents& events, OutputEvents& out, uint32_t frames = 64)
+    {
+        Audio audio (2, frames, true);
+        auto data = audio.processData (frames, events, out);
+        return plugin->process (plugin, &data);
+    }
+
+    Host host;
+    const clap_plugin_t* plugin = nullptr;
+    juce::AudioProcessor* processor = nullptr;
+};
+
+struct Seen
+{
+    uint16_t type;
+    clap_id id;
+    double value;
+
+    bool operator== (const Seen& other) const
+    {
+        return type == other.type && id == other.id && std::abs (value - other.value) < 1e-6;
+    }
+};
+
+std::ostream& operator<< (std::ostream& os, const Seen& s)
+{
+    return os << "{type " << s.type << ", id " << s.id << ", value " << s.value << "}";
+}
+
+std::vector<Seen> seen (const OutputEvents& out)
+{
+    std::vector<Seen> result;
+
+    for (const auto& e : out.events)
+    {
+        if (e.header.type == CLAP_EVENT_PARAM_VALUE)
+            result.push_back ({ e.header.type, e.value.param_id, e.value.value });
+        else
+            result.push_back ({ e.header.type, e.gesture.param_id, 0.0 });
+    }
+
+    return result;
+}
+
+/** A parameter listener of the test's own, standing in for an editor's attachment. */
+struct CountingListener : juce::AudioProcessorParameter::Listener
+{
+    void parameterValueChanged (int, float) override
+    {
+        ++calls;
+        onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
+    }
+
+    void parameterGestureChanged (int, bool) override {}
+
+    int calls = 0;
+    bool onMessageThread = false;
+};
+} // namespace
+
+TEST_F (ClapLayer, EditorChangesReachTheHostAsGesturesAndValuesInOrder)
+{
+    ASSERT_TRUE (plugin->activate (plugin, 48000.0, 1, 64));
+    ASSERT_TRUE (plugin->start_processing (plugin));
+
+    editorDrags ("globalGainDb", { 3.0f, 6.5f });
+    editorDrags ("mode", { 2.0f });
+    EXPECT_GE (host.flushRequests, 1) << "the host is asked to collect the changes";
+
+    InputEvents none;
+    OutputEvents out;
+    ASSERT_EQ (processBlock (none, out), CLAP_PROCESS_CONTINUE);
+
+    const std::vector<Seen> expected {
+        { CLAP_EVENT_PARAM_GESTURE_BEGIN, idOf ("globalGainDb"), 0.0 },
+        { CLAP_EVENT_PARAM_VALUE, idOf ("globalGainDb"), 3.0 },
+        { CLAP_EVENT_PARAM_VALUE, idOf ("globalGainDb"), 6.5 },
+        { CLAP_EVENT_PARAM_GESTURE_END, idOf ("globalGainDb"), 0.0 },
+        { CLAP_EVENT_PARAM_GESTURE_BEGIN, idOf ("mode"), 0.0 },
+        { CLAP_EVENT_PARAM_VALUE, idOf ("mode"), 2.0 },
+        { CLAP_EVENT_PARAM_GESTURE_END, idOf ("mode"), 0.0 },
+    };
+    EXPECT_EQ (seen (out), expected);
+
+    for (const auto& e : out.events)
+        EXPECT_LT (e.header.time, 64u);
+
+    OutputEvents later;
+    ASSERT_EQ (processBlock (none, later), CLAP_PROCESS_CONTINUE);
+    EXPECT_TRUE (later.events.empty()) << "each change is reported once";
+}
+
+TEST_F (ClapLayer, EditorChangesReachAnInactivePluginsHostThroughFlush)
+{
+    editorDrags ("mix", { 0.5f });
+    OutputEvents out;
+    auto* params = static_cast<const clap_plugin_params_t*> (plugin->get_extension (plugin, CLAP_EXT_PARAMS));
+    params->flush (plugin, nullptr, out.get());
+
+    const std::vector<Seen> expected {
+        { CLAP_EVENT_PARAM_GESTURE_BEGIN, idOf ("mix"), 0.0 },
+        { CLAP_EVENT_PARAM_VALUE, idOf ("mix"), 0.5 },
+        { CLAP_EVENT_PARAM_GESTURE_END, idOf ("mix"), 0.0 },
+    };
+    EXPECT_EQ (seen (out), expected);
+}
+
+TEST_F (ClapLayer, ChangesTheHostsListRefusesComeNextTimeInOrder)
+{
+    ASSERT_TRUE (plugin->activate (plugin, 48000.0, 1, 64));
+    ASSERT_TRUE (plugin->start_processing (plugin));
+    editorDrags ("noise", { 0.1f, 0.2f, 0.3f });
+
+    InputEvents none;
+    OutputEvents first;
+    first.refuseAfter = 2;
+    ASSERT_EQ (processBlock (none, first), CLAP_PROCESS_CONTINUE);
+    OutputEvents second;
+    ASSERT_EQ (processBlock (none, second), CLAP_PROCESS_CONTINUE);
+
+    auto all = seen (first);
+    const auto rest = seen (second);
+    all.insert (all.end(), rest.begin(), rest.end());
+
+    const std::vector<Seen> expected {
+        { CLAP_EVENT_PARAM_GESTURE_BEGIN, idOf ("noise"), 0.0 }, { CLAP_EVENT_PARAM_VALUE, idOf ("noise"), 0.1 },
+        { CLAP_EVENT_PARAM_VALUE, idOf ("noise"), 0.2 },         { CLAP_EVENT_PARAM_VALUE, idOf ("noise"), 0.3 },
+        { CLAP_EVENT_PARAM_GESTURE_END, idOf ("noise"), 0.0 },
+    };
+    EXPECT_EQ (first.events.size(), 2u);
+    EXPECT_EQ (all, expected);
+}
+
+TEST_F (ClapLayer, AFloodOfChangesStillEndsOnTheLastValue)
+{
+    auto& p = parameter ("freqOffsetSemitones");
+
+    for (int i = 0; i < (int) ChangeQueue::capacity + 300; ++i)
+        p.setValueNotifyingHost (p.convertTo0to1 ((float) (i % 90) - 45.0f));
+
+    p.setValueNotifyingHost (p.convertTo0to1 (12.0f));
+
+    OutputEvents out;
+    auto* params = static_cast<const clap_plugin_params_t*> (plugin->get_extension (plugin, CLAP_EXT_PARAMS));
+    params->flush (plugin, nullptr, out.get());
+
+    ASSERT_FALSE (out.events.empty());
+    const auto& last = out.events.back();
+    ASSERT_EQ (last.header.type, CLAP_EVENT_PARAM_VALUE);
+    EXPECT_EQ (last.value.param_id, idOf ("freqOffsetSemitones"));
+    EXPECT_DOUBLE_EQ (last.value.value, 12.0);
+}
+
+TEST_F (ClapLayer, HostValuesReachTheFrameworkOnTheMainThreadAndAreNotEchoed)
+{
+    CountingListener listener;
+    parameter ("stereoSpreadCents").addListener (&listener);
+    ASSERT_TRUE (plugin->activate (plugin, 48000.0, 1, 64));
+    ASSERT_TRUE (plugin->start_processing (plugin));
+
+    InputEvents events;
+    events.add (paramValueEvent (3, idOf ("stereoSpreadCents"), 25.0));
+    OutputEvents out;
+    ASSERT_EQ (processBlock (events, out), CLAP_PROCESS_CONTINUE);
+
+    // The audio thread set the value the processor reads, and called no listener.
+    auto& apvts = static_cast<KelvarisLumAudioProcessor*> (processor)->parameters;
+    EXPECT_FLOAT_EQ (apvts.getRawParameterValue ("stereoSpreadCents")->load(), 25.0f);
+    EXPECT_EQ (listener.calls, 0);
+    EXPECT_GE (host.callbackRequests, 1);
+
+    plugin->on_main_thread (plugin);
+    EXPECT_EQ (listener.calls, 1);
+    EXPECT_TRUE (listener.onMessageThread);
+    const auto tree = apvts.state.getChildWithProperty ("id", "stereoSpreadCents");
+    EXPECT_FLOAT_EQ ((float) tree.getProperty ("value"), 25.0f) << "the tree the state is saved from";
+
+    OutputEvents after;
+    InputEvents none;
+    ASSERT_EQ (processBlock (none, after), CLAP_PROCESS_CONTINUE);
+    EXPECT_TRUE (out.events.empty());
+    EXPECT_TRUE (after.events.empty()) << "a value the host set is not reported back to it";
+    parameter ("stereoSpreadCents").removeListener (&listener);
+}
+
+TEST_F (ClapLayer, ProcessingAllocatesNothing)
+{
+    ASSERT_TRUE (plugin->activate (plugin, 48000.0, 1, 512));
+    ASSERT_TRUE (plugin->start_processing (plugin));
+
+    InputEvents events;
+    events.add (noteEvent (CLAP_EVENT_NOTE_ON, 0, 60, 0.9));
+
+    for (uint32_t t = 0; t < 300; ++t)
+        events.add (midiEvent (t, 0x90, (uint8_t) (t % 128), 100));
+
+    events.add (paramValueEvent (10, idOf ("mix"), 0.4));
+    events.add (paramValueEvent (20, idOf ("midiFollow"), 1.0));
+    events.add (noteEvent (CLAP_EVENT_NOTE_OFF, 400, 60, 0.0));
+    Audio audio (2, 512, false);
+    OutputEvents out;
+    out.events.reserve (64);
+    editorDrags ("resonance", { 0.2f });
+    auto data = audio.processData (512, events, out);
+
+    // Warm-up, as a host's first block may touch lazily set-up state.
+    ASSERT_EQ (plugin->process (plugin, &data), CLAP_PROCESS_CONTINUE);
+    editorDrags ("resonance", { 0.3f });
+
+    AllocationCounting::start();
+    const auto status = plugin->process (plugin, &data);
+    const auto allocations = AllocationCounting::stop();
+    EXPECT_EQ (status, CLAP_PROCESS_CONTINUE);
+    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (out.events.size(), 6u) << "both drags reported";
+
+    // The counter itself sees an allocation when there is one.
+    AllocationCounting::start();
+    auto* leak = new std::vector<int> (16);
+    const auto counted = AllocationCounting::stop();
+    delete leak;
+    EXPECT_GE (counted, 1);
+}
+
+TEST_F (ClapLayer, LoadingAStateTellsTheHostToRereadValuesWithoutEchoingThem)
+{
+    KelvarisLumAudioProcessor source;
+    juce::MemoryBlock block;
+    source.getStateInformation (block);
+    ASSERT_GT (block.getSize(), 0u);
+
+    MemoryStreams stream;
+    stream.data.assign ((const unsigned char*) block.getData(), (const unsigned char*) block.getData() + block.getSize());
+    editorDrags ("mix", { 0.2f });
+    OutputEvents before;
+    auto* params = static_cast<const clap_plugin_params_t*> (plugin->get_extension (plugin, CLAP_EXT_PARAMS));
+    params->flush (plugin, nullptr, before.get());
+
+    auto* state = static_cast<const clap_plugin_state_t*> (plugin->get_extension (plugin, CLAP_EXT_STATE));
+    ASSERT_TRUE (state->load (plugin, &stream.in));
+    EXPECT_EQ (host.rescans, 1);
+
+    OutputEvents after;
+    params->flush (plugin, nullptr, after.get());
+    EXPECT_TRUE (after.events.empty());
+    EXPECT_FLOAT_EQ (parameter ("mix").convertFrom0to1 (parameter ("mix").getValue()), 1.0f);
+}
+
+TEST (ClapChangeQueue, KeepsEachProducersOrderAndLosesNothingUntilFull)
+{
+    ChangeQueue queue;
+    constexpr int perProducer = 400;
+
+    auto produce = [&queue] (int index)
+    {
+        for (int i = 0; i < perProducer; ++i)
+            while (! queue.push ({ index, ParameterChange::Kind::value, (double) i }))
+                std::this_thread::yield();
+    };
+
+    std::thread first (produce, 0), second (produce, 1);
+    int next[2] = { 0, 0 };
+    int received = 0;
+    bool inOrder = true;
+
+    while (received < 2 * perProducer)
+    {
+        ParameterChange change;
+
+        if (! queue.pop (change))
+        {
+            std::this_thread::yield();
+            continue;
+        }
+
+        inOrder = inOrder && change.plainValue == next[change.index];
+        ++next[change.index];
+        ++received;
+    }
+
+    first.join();
+    second.join();
+    EXPECT_TRUE (inOrder);
+    ParameterChange extra;
+    EXPECT_FALSE (queue.pop (extra)) << "empty after every change was taken";
+
+    for (size_t i = 0; i < ChangeQueue::capacity; ++i)
+        ASSERT_TRUE (queue.push ({ 0, ParameterChange::Kind::value, 0.0 }));
+
+    EXPECT_FALSE (queue.push ({ 0, ParameterChange::Kind::value, 0.0 })) << "full";
+}
+
+TEST (ClapStreams, AStreamThatNeverEndsIsRefused)
+{
+    clap_istream_t endless { nullptr, [] (const clap_istream_t*, void* buffer, uint64_t size) -> int64_t
+                             {
+                                 std::memset (buffer, 0x21, size);
+                                 return (int64_t) size;
+                             } };
+    juce::MemoryBlock block;
+    EXPECT_FALSE (KelvarisLum::Clap::readWholeStream (endless, block));
+
+    clap_istream_t liar { nullptr, [] (const clap_istream_t*, void*, uint64_t size) -> int64_t
+                          { return (int64_t) size + 1; } };
+    juce::MemoryBlock other;
+    EXPECT_FALSE (KelvarisLum::Clap::readWholeStream (liar, other)) << "claims more than it was asked for";
+
+    clap_ostream_t greedy { nullptr, [] (const clap_ostream_t*, const void*, uint64_t size) -> int64_t
+                            { return (int64_t) size + 5; } };
+    EXPECT_FALSE (KelvarisLum::Clap::writeWholeBlock (greedy, juce::MemoryBlock (10)));
+}
+
+TEST_F (ClapLayer, AnEditorThatResizesItselfAsksTheHostForRoom)
+{
+    auto* gui = static_cast<const clap_plugin_gui_t*> (plugin->get_extension (plugin, CLAP_EXT_GUI));
+    ASSERT_TRUE (gui->create (plugin, CLAP_WINDOW_API_X11, false));
+    auto* editor = Plugin::from (plugin)->editorHost()->getEditor();
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (processor->getActiveEditor(), editor);
+
+    const auto width = editor->getWidth() + 24;
+    const auto height = editor->getHeight() + 12;
+    editor->setSize (width, height);
+    ASSERT_EQ (host.resizeRequests.size(), 1u);
+    EXPECT_EQ (host.resizeRequests[0], std::make_pair ((uint32_t) width, (uint32_t) height));
+
+    // A size the host sets is no request of the editor's.
+    if (gui->can_resize (plugin))
+        EXPECT_TRUE (gui->set_size (plugin, (uint32_t) width + 8, (uint32_t) height + 8));
+
+    EXPECT_EQ (host.resizeRequests.size(), 1u);
+    gui->destroy (plugin);
+    EXPECT_EQ (processor->getActiveEditor(), nullptr) << "the processor knows its editor is gone";
+}
