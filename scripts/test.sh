@@ -4,6 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ./scripts/build.sh
+# The Windows program, cross-built; its smoke tests run under wine among the tests below.
+./scripts/build-windows.sh
 
 # Editor and window tests need a display: give them a virtual one when none is there.
 if [ -z "${DISPLAY:-}" ] && command -v Xvfb > /dev/null; then

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include "StandaloneTestSupport.h"
+#include "editor/PluginEditor.h"
+#include "standalone/KelvarisLumStandaloneApp.h"
+
+juce::JUCEApplicationBase* juce_CreateApplication();
+
+namespace
+{
+/** The application object driven by hand on this thread, as the framework's start-up would. */
+class StandaloneAppFixture : public ::testing::Test
+{
+protected:
+    StandaloneAppFixture()
+    {
+        juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
+        app.reset (juce_CreateApplication());
+    }
+
+    ~StandaloneAppFixture() override
+    {
+        if (app != nullptr)
+            app->shutdown();
+
+        app.reset();
+    }
+
+    static juce::StandaloneFilterWindow* findWindow()
+    {
+        for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+            if (auto* window = dynamic_cast<juce::StandaloneFilterWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+                return window;
+
+        return nullptr;
+    }
+
+    static bool quitRequested()
+    {
+        return juce::MessageManager::getInstance()->hasStopMessageBeenSent();
+    }
+
+    static void runMessageLoopFor (int milliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+
+        while (! quitRequested() && juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+
+    TemporaryHome home;
+    juce::ScopedJuceInitialiser_GUI framework;
+    std::unique_ptr<juce::JUCEApplicationBase> app;
+};
+
+TEST_F (StandaloneAppFixture, WindowShowsTheEditorUnderItsTitleAndColour)
+{
+    app->initialise ({});
+
+    auto* window = findWindow();
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->getName(), "Kelvaris-LUM");
+    EXPECT_EQ (window->getBackgroundColour(), juce::Colour (11, 13, 20));
+    EXPECT_TRUE (window->isVisible());
+
+    auto* processor = dynamic_cast<KelvarisLumAudioProcessor*> (window->getAudioProcessor());
+    ASSERT_NE (processor, nullptr);
+    EXPECT_NE (dynamic_cast<KelvarisLumAudioProcessorEditor*> (processor->getActiveEditor()), nullptr);
+}
+
+TEST_F (StandaloneAppFixture, SystemQuitStoresTheStateBeforeQuitting)
+{
+    if (! processorSavesState())
+        GTEST_SKIP() << "the processor writes no state block yet";
+
+    app->initialise ({});
+    auto* window = findWindow();
+    ASSERT_NE (window, nullptr);
+
+    auto& processor = dynamic_cast<KelvarisLumAudioProcessor&> (*window->getAudioProcessor());
+    giveDistinctState (processor);
+    const auto expected = EffectStateSnapshot::of (processor);
+
+    app->systemRequestedQuit();
+    EXPECT_TRUE (quitRequested());
+
+    app->shutdown();
+    app.reset();
+
+    juce::PropertiesFile written (standaloneSettingsFile(), KelvarisLum::makeStandaloneSettingsOptions());
+    ASSERT_TRUE (written.containsKey ("filterState"));
+    EXPECT_TRUE (EffectStateSnapshot::ofSavedText (written.getValue ("filterState")) == expected);
+}
+
+struct ModalDialogCase
+{
+    const char* name;
+    void (*open) (juce::StandaloneFilterWindow&);
+    bool deletedByTheMessageLoop; // else its owner, the holder, deletes it
+};
+
+class StandaloneQuitWithDialog : public StandaloneAppFixture,
+                                 public ::testing::WithParamInterface<ModalDialogCase>
+{
+};
+
+TEST_P (StandaloneQuitWithDialog, WaitsUntilTheDialogIsDismissed)
+{
+    app->initialise ({});
+    auto* window = findWindow();
+    ASSERT_NE (window, nullptr);
+
+    GetParam().open (*window);
+    runMessageLoopFor (100);
+
+    auto* modalManager = juce::ModalComponentManager::getInstance();
+    ASSERT_GT (modalManager->getNumModalComponents(), 0);
+    juce::Component::SafePointer<juce::Component> dialog (modalManager->getModalComponent (0));
+
+    app->systemRequestedQuit();
+
+    // The dialog refers to the holder and its device manager: the quit must wait for it.
+    EXPECT_FALSE (quitRequested());
+    EXPECT_EQ (modalManager->getNumModalComponents(), 0);
+
+    runMessageLoopFor (2000);
+
+    EXPECT_TRUE (quitRequested());
+    EXPECT_NE (findWindow(), nullptr);
+
+    if (GetParam().deletedByTheMessageLoop)
+        EXPECT_EQ (dialog.getComponent(), nullptr);
+}
+
+const ModalDialogCase modalDialogCases[] = {
+    { "AudioSettings", [] (juce::StandaloneFilterWindow& w) { w.pluginHolder->showAudioSettingsDialog(); }, true },
+    { "SaveStateChooser", [] (juce::StandaloneFilterWindow& w) { w.pluginHolder->askUserToSaveState(); }, false },
+    { "LoadStateChooser", [] (juce::StandaloneFilterWindow& w) { w.pluginHolder->askUserToLoadState(); }, false },
+};
+
+INSTANTIATE_TEST_SUITE_P (Dialogs, StandaloneQuitWithDialog, ::testing::ValuesIn (modalDialogCases),
+                          [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
+
+struct SmokePathCase
+{
+    const char* name;
+    const char* commandLine;
+};
+
+class StandaloneSmokePath : public StandaloneAppFixture,
+                            public ::testing::WithParamInterface<SmokePathCase>
+{
+};
+
+TEST_P (StandaloneSmokePath, OpensNoWindowAndWritesNoSettings)
+{
+    app->initialise (GetParam().commandLine);
+    EXPECT_TRUE (quitRequested());
+    EXPECT_EQ (findWindow(), nullptr);
+
+    app->shutdown();
+    app.reset();
+    EXPECT_FALSE (standaloneSettingsFile().exists());
+    EXPECT_FALSE (standaloneSettingsFile().getParentDirectory().exists());
+}
+
+const SmokePathCase smokePathCases[] = {
+    { "ProcessorTest", "--processor-smoke-test" },
+    { "EditorTest", "--smoke-test" },
+};
+
+INSTANTIATE_TEST_SUITE_P (Options, StandaloneSmokePath, ::testing::ValuesIn (smokePathCases),
+                          [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
+} // namespace

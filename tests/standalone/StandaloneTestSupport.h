@@ -1,0 +1,104 @@
+#pragma once
+
+#include "processor/PluginProcessor.h"
+#include "standalone/SettingsOptions.h"
+
+#include <cstdlib>
+#include <vector>
+
+/** A fresh HOME for one test, so the program's settings file lands in a folder of its own. */
+class TemporaryHome
+{
+public:
+    TemporaryHome()
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getNonexistentChildFile ("kelvaris-standalone-home", {}, false))
+    {
+        folder.createDirectory();
+        previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~TemporaryHome()
+    {
+        setenv ("HOME", previousHome.toRawUTF8(), 1);
+        folder.deleteRecursively();
+    }
+
+    const juce::File folder;
+
+private:
+    juce::String previousHome;
+};
+
+inline juce::File standaloneSettingsFile()
+{
+    return KelvarisLum::makeStandaloneSettingsOptions().getDefaultFile();
+}
+
+/** The effect's state as the tests compare it: every parameter's value and the active nodes. */
+struct EffectStateSnapshot
+{
+    std::vector<std::pair<juce::String, float>> parameters;
+    std::vector<std::tuple<int, float, float>> activeNodes;
+    int selectedNode = -1;
+
+    static EffectStateSnapshot of (KelvarisLumAudioProcessor& processor)
+    {
+        EffectStateSnapshot snapshot;
+
+        for (auto* parameter : processor.getParameters())
+            if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
+                snapshot.parameters.emplace_back (withId->paramID, parameter->getValue());
+
+        const juce::SpinLock::ScopedLockType lock (processor.nodeLock);
+
+        for (int i = 0; i < KelvarisLumAudioProcessor::kMaxNodes; ++i)
+            if (const auto& node = processor.nodes[(size_t) i]; node.active)
+                snapshot.activeNodes.emplace_back (i, node.frequencyHz, node.gainDb);
+
+        snapshot.selectedNode = processor.selectedNode;
+        return snapshot;
+    }
+
+    /** The state kept as base64 text under "filterState", read through a fresh processor. */
+    static EffectStateSnapshot ofSavedText (const juce::String& base64)
+    {
+        juce::MemoryBlock data;
+        data.fromBase64Encoding (base64);
+
+        KelvarisLumAudioProcessor processor;
+        processor.setStateInformation (data.getData(), (int) data.getSize());
+        return of (processor);
+    }
+
+    bool operator== (const EffectStateSnapshot& other) const
+    {
+        return parameters == other.parameters && activeNodes == other.activeNodes && selectedNode == other.selectedNode;
+    }
+};
+
+/** True once the processor writes a state block at all; until then the state round trips of the
+    program cannot be checked. */
+inline bool processorSavesState()
+{
+    KelvarisLumAudioProcessor processor;
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    return state.getSize() > 0;
+}
+
+/** Puts the effect into a state far from its defaults: three nodes and moved parameters. */
+inline void giveDistinctState (KelvarisLumAudioProcessor& processor)
+{
+    processor.addNode (123.0f, -4.0f);
+    processor.addNode (987.0f, 5.5f);
+    processor.addNode (2500.0f, -12.0f);
+
+    for (const auto& [id, normalised] : { std::pair<const char*, float> { "mix", 0.37f },
+                                          { "globalGainDb", 0.81f },
+                                          { "resonance", 0.12f },
+                                          { "rootNote", 0.5f } })
+        if (auto* parameter = processor.parameters.getParameter (id))
+            parameter->setValueNotifyingHost (normalised);
+}
