@@ -1,85 +1,17 @@
 #include "EditorTestFixture.h"
+#include "support/EmbeddedLayoutBounds.h"
 
 #include <functional>
 #include <vector>
 
 namespace
 {
-struct BoundsCase
+void expectBounds (const KelvarisLumEditorTestAccess& access, const EmbeddedLayoutBounds::RectangleMap& expected)
 {
-    const char* id;
-    juce::Rectangle<int> bounds;
-};
-
-// The embedded description at 1180 x 740: a 250-pixel right panel beside a 50-pixel top bar,
-// the spectrum view and a 50-pixel status bar; the right panel's column shrinks to fit.
-const std::vector<BoundsCase> designSizeBounds {
-    { "title", { 10, 10, 589, 40 } },
-    { "bypass", { 604, 10, 74, 40 } },
-    { "hold", { 683, 10, 74, 40 } },
-    { "learn", { 762, 10, 74, 40 } },
-    { "clear", { 841, 10, 74, 40 } },
-    { "spectrum", { 5, 60, 915, 620 } },
-    { "root", { 930, 55, 58, 12 } },
-    { "mode", { 988, 55, 112, 12 } },
-    { "centerTarget", { 1100, 55, 56, 12 } },
-    { "rootCombo", { 930, 69, 67, 37 } },
-    { "modeCombo", { 1002, 69, 97, 37 } },
-    { "centerTargetCombo", { 1103, 69, 67, 37 } },
-    { "center", { 930, 108, 240, 37 } },
-    { "midi", { 930, 147, 240, 37 } },
-    { "freqOffset", { 930, 186, 240, 61 } },
-    { "freqSpread", { 930, 249, 240, 61 } },
-    { "stereoSpread", { 930, 312, 240, 61 } },
-    { "steepness", { 930, 375, 240, 61 } },
-    { "resonance", { 930, 438, 240, 61 } },
-    { "noise", { 930, 501, 240, 61 } },
-    { "mix", { 930, 564, 240, 61 } },
-    { "gain", { 930, 627, 240, 61 } },
-    { "match", { 930, 690, 240, 40 } },
-    { "status", { 7, 690, 611, 40 } },
-    { "notes", { 622, 690, 78, 40 } },
-    { "noteGridFilterCombo", { 704, 690, 132, 40 } },
-    { "harmonics", { 840, 690, 78, 40 } },
-};
-
-// At the minimum size of 900 x 560 the caption row of the right panel shrinks to nothing.
-const std::vector<BoundsCase> minimumSizeBounds {
-    { "title", { 10, 10, 309, 40 } },
-    { "bypass", { 324, 10, 74, 40 } },
-    { "hold", { 403, 10, 74, 40 } },
-    { "learn", { 482, 10, 74, 40 } },
-    { "clear", { 561, 10, 74, 40 } },
-    { "spectrum", { 5, 60, 635, 440 } },
-    { "root", { 650, 55, 58, 0 } },
-    { "mode", { 708, 55, 112, 0 } },
-    { "centerTarget", { 820, 55, 56, 0 } },
-    { "rootCombo", { 650, 57, 67, 23 } },
-    { "modeCombo", { 722, 57, 97, 23 } },
-    { "centerTargetCombo", { 823, 57, 67, 23 } },
-    { "center", { 650, 82, 240, 23 } },
-    { "midi", { 650, 107, 240, 23 } },
-    { "freqOffset", { 650, 132, 240, 47 } },
-    { "freqSpread", { 650, 181, 240, 47 } },
-    { "stereoSpread", { 650, 230, 240, 47 } },
-    { "steepness", { 650, 279, 240, 47 } },
-    { "resonance", { 650, 328, 240, 47 } },
-    { "noise", { 650, 377, 240, 47 } },
-    { "mix", { 650, 426, 240, 47 } },
-    { "gain", { 650, 475, 240, 47 } },
-    { "match", { 650, 524, 240, 26 } },
-    { "status", { 7, 510, 331, 40 } },
-    { "notes", { 342, 510, 78, 40 } },
-    { "noteGridFilterCombo", { 424, 510, 132, 40 } },
-    { "harmonics", { 560, 510, 78, 40 } },
-};
-
-void expectBounds (const KelvarisLumEditorTestAccess& access, const std::vector<BoundsCase>& cases)
-{
-    for (const auto& c : cases)
+    for (const auto& [id, bounds] : expected)
     {
-        SCOPED_TRACE (c.id);
-        EXPECT_EQ (access.child (c.id)->getBounds(), c.bounds);
+        SCOPED_TRACE (id);
+        EXPECT_EQ (access.child (id)->getBounds(), bounds);
     }
 }
 
@@ -101,7 +33,7 @@ TEST_F (EditorWindowTest, LaysEveryChildOutAtTheDesignSize)
     settleLayout();
     EXPECT_FALSE (access->layoutPending());
 
-    expectBounds (*access, designSizeBounds);
+    expectBounds (*access, EmbeddedLayoutBounds::atDesignSize());
     EXPECT_EQ (access->topPanel(), juce::Rectangle<int> (5, 5, 915, 50));
     EXPECT_EQ (access->rightPanel(), juce::Rectangle<int> (925, 5, 250, 730));
     EXPECT_EQ (access->statusPanel(), juce::Rectangle<int> (5, 685, 915, 50));
@@ -113,7 +45,7 @@ TEST_F (EditorWindowTest, LaysEveryChildOutAtTheMinimumSize)
     settleLayout();
     EXPECT_FALSE (access->layoutPending());
 
-    expectBounds (*access, minimumSizeBounds);
+    expectBounds (*access, EmbeddedLayoutBounds::atMinimumSize());
     EXPECT_EQ (access->topPanel(), juce::Rectangle<int> (5, 5, 635, 50));
     EXPECT_EQ (access->rightPanel(), juce::Rectangle<int> (645, 5, 250, 550));
     EXPECT_EQ (access->statusPanel(), juce::Rectangle<int> (5, 505, 635, 50));
@@ -123,7 +55,7 @@ TEST_F (EditorWindowTest, ConstructionLaysOutOnceBeforeTheTimerDoes)
 {
     // The first pass runs in the constructor; the resizes of construction leave one more pending.
     EXPECT_TRUE (access->layoutPending());
-    expectBounds (*access, designSizeBounds);
+    expectBounds (*access, EmbeddedLayoutBounds::atDesignSize());
 }
 
 TEST_F (EditorWindowTest, ALayoutWaitsUntilResizingHasBeenQuietFor150Milliseconds)
@@ -153,7 +85,7 @@ TEST_F (EditorWindowTest, ALayoutWaitsUntilResizingHasBeenQuietFor150Millisecond
 
         access->tick (c.resizeMs + 150u);
         EXPECT_FALSE (access->layoutPending());
-        expectBounds (*access, minimumSizeBounds);
+        expectBounds (*access, EmbeddedLayoutBounds::atMinimumSize());
     }
 }
 

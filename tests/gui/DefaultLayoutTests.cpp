@@ -1,4 +1,5 @@
 #include "LayoutTestSupport.h"
+#include "support/EmbeddedLayoutBounds.h"
 
 #include "gui/GuiConfig.h"
 #include "resources/KelvarisLumGuiData.h"
@@ -170,35 +171,7 @@ const DescriptionLayoutCase builtInAtMinimumSize {
 // size it gets 495, the caption row stops at 0 and the others give up 27 each.
 const DescriptionLayoutCase embeddedAtDesignSize {
     "embeddedAtDesignSize", Description::embedded, 1180, 740,
-    {
-        { "title", { 10, 10, 589, 40 } },
-        { "bypass", { 604, 10, 74, 40 } },
-        { "hold", { 683, 10, 74, 40 } },
-        { "learn", { 762, 10, 74, 40 } },
-        { "clear", { 841, 10, 74, 40 } },
-        { "spectrum", { 5, 60, 915, 620 } },
-        { "root", { 930, 55, 58, 12 } },
-        { "mode", { 988, 55, 112, 12 } },
-        { "centerTarget", { 1100, 55, 56, 12 } },
-        { "rootCombo", { 930, 69, 67, 37 } },
-        { "modeCombo", { 1002, 69, 97, 37 } },
-        { "centerTargetCombo", { 1103, 69, 67, 37 } },
-        { "center", { 930, 108, 240, 37 } },
-        { "midi", { 930, 147, 240, 37 } },
-        { "freqOffset", { 930, 186, 240, 61 } },
-        { "freqSpread", { 930, 249, 240, 61 } },
-        { "stereoSpread", { 930, 312, 240, 61 } },
-        { "steepness", { 930, 375, 240, 61 } },
-        { "resonance", { 930, 438, 240, 61 } },
-        { "noise", { 930, 501, 240, 61 } },
-        { "mix", { 930, 564, 240, 61 } },
-        { "gain", { 930, 627, 240, 61 } },
-        { "match", { 930, 690, 240, 40 } },
-        { "status", { 7, 690, 611, 40 } },
-        { "notes", { 622, 690, 78, 40 } },
-        { "noteGridFilterCombo", { 704, 690, 132, 40 } },
-        { "harmonics", { 840, 690, 78, 40 } },
-    },
+    EmbeddedLayoutBounds::atDesignSize(),
     {
         { "root", { 0, 0, 1180, 740 } },
         { "topPanel", { 5, 5, 915, 50 } },
@@ -211,35 +184,7 @@ const DescriptionLayoutCase embeddedAtDesignSize {
 
 const DescriptionLayoutCase embeddedAtMinimumSize {
     "embeddedAtMinimumSize", Description::embedded, 900, 560,
-    {
-        { "title", { 10, 10, 309, 40 } },
-        { "bypass", { 324, 10, 74, 40 } },
-        { "hold", { 403, 10, 74, 40 } },
-        { "learn", { 482, 10, 74, 40 } },
-        { "clear", { 561, 10, 74, 40 } },
-        { "spectrum", { 5, 60, 635, 440 } },
-        { "root", { 650, 55, 58, 0 } },
-        { "mode", { 708, 55, 112, 0 } },
-        { "centerTarget", { 820, 55, 56, 0 } },
-        { "rootCombo", { 650, 57, 67, 23 } },
-        { "modeCombo", { 722, 57, 97, 23 } },
-        { "centerTargetCombo", { 823, 57, 67, 23 } },
-        { "center", { 650, 82, 240, 23 } },
-        { "midi", { 650, 107, 240, 23 } },
-        { "freqOffset", { 650, 132, 240, 47 } },
-        { "freqSpread", { 650, 181, 240, 47 } },
-        { "stereoSpread", { 650, 230, 240, 47 } },
-        { "steepness", { 650, 279, 240, 47 } },
-        { "resonance", { 650, 328, 240, 47 } },
-        { "noise", { 650, 377, 240, 47 } },
-        { "mix", { 650, 426, 240, 47 } },
-        { "gain", { 650, 475, 240, 47 } },
-        { "match", { 650, 524, 240, 26 } },
-        { "status", { 7, 510, 331, 40 } },
-        { "notes", { 342, 510, 78, 40 } },
-        { "noteGridFilterCombo", { 424, 510, 132, 40 } },
-        { "harmonics", { 560, 510, 78, 40 } },
-    },
+    EmbeddedLayoutBounds::atMinimumSize(),
     {
         { "root", { 0, 0, 900, 560 } },
         { "topPanel", { 5, 5, 635, 50 } },
