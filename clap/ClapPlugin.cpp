@@ -127,6 +127,11 @@ Plugin::~Plugin()
 {
     // The editor goes before the processor, and the framework stays up until both are gone.
     editor.reset();
+
+    if (processor != nullptr && dirtyMarker != nullptr)
+        processor->removeListener (dirtyMarker.get());
+
+    dirtyMarker.reset();
     parameters.reset();
     processor.reset();
     loop.reset();
@@ -174,6 +179,8 @@ bool Plugin::init()
     hostParams = hostExtension<clap_host_params_t> (host, CLAP_EXT_PARAMS);
     parameters = std::make_unique<ParameterBridge> (*lum);
     parameters->setHost (&host, hostParams);
+    dirtyMarker = std::make_unique<DirtyMarker> (host, hostExtension<clap_host_state_t> (host, CLAP_EXT_STATE));
+    processor->addListener (dirtyMarker.get());
     editor = std::make_unique<EditorHost> (*processor, host);
     stage = Stage::initialised;
     return true;

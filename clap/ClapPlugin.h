@@ -1,6 +1,7 @@
 #pragma once
 
 #include "abi/clap_abi.h"
+#include "ClapDirtyMarker.h"
 #include "ClapEditorHost.h"
 #include "ClapMessageLoop.h"
 #include "ClapParameters.h"
@@ -90,6 +91,7 @@ private:
     std::unique_ptr<juce::AudioProcessor> processor;
     KelvarisLumAudioProcessor* lum = nullptr;
     std::unique_ptr<ParameterBridge> parameters;
+    std::unique_ptr<DirtyMarker> dirtyMarker;
     std::unique_ptr<EditorHost> editor;
     PortLayout portLayout;
     const clap_host_params_t* hostParams = nullptr;

@@ -111,7 +111,11 @@ void KelvarisLumAudioProcessor::learnFromSpectrum (int maxNodes)
     if (accepted == 0)
         return;
 
-    const juce::SpinLock::ScopedLockType lock (nodeLock);
-    nodes = learnt;
-    selectedNode = 0;
+    {
+        const juce::SpinLock::ScopedLockType lock (nodeLock);
+        nodes = learnt;
+        selectedNode = 0;
+    }
+
+    notifyNodeTableEdited();
 }

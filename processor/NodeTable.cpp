@@ -20,6 +20,13 @@ bool isValidIndex (int index)
 }
 } // namespace
 
+void KelvarisLumAudioProcessor::notifyNodeTableEdited()
+{
+    // The nodes travel in the saved state but are no parameters: tell the host that the
+    // project has changed, so that it offers to save it.
+    updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+}
+
 float KelvarisLumAudioProcessor::clampNodeFrequency (float hz, double sampleRate)
 {
     // The lower bound is tested first; `! (hz >= 18)` also sends NaN there.
@@ -32,21 +39,28 @@ float KelvarisLumAudioProcessor::clampNodeFrequency (float hz, double sampleRate
 
 int KelvarisLumAudioProcessor::addNode (float hz, float gainDb)
 {
-    const juce::SpinLock::ScopedLockType lock (nodeLock);
+    int added = -1;
 
-    for (int index = 0; index < kMaxNodes; ++index)
     {
-        auto& node = nodes[(size_t) index];
+        const juce::SpinLock::ScopedLockType lock (nodeLock);
 
-        if (node.active)
-            continue;
+        for (int index = 0; index < kMaxNodes && added < 0; ++index)
+        {
+            auto& node = nodes[(size_t) index];
 
-        node = { true, clampNodeFrequency (hz, getSampleRateNow()), limitGain (gainDb) };
-        selectedNode = index;
-        return index;
+            if (node.active)
+                continue;
+
+            node = { true, clampNodeFrequency (hz, getSampleRateNow()), limitGain (gainDb) };
+            selectedNode = index;
+            added = index;
+        }
     }
 
-    return -1;
+    if (added >= 0)
+        notifyNodeTableEdited();
+
+    return added;
 }
 
 bool KelvarisLumAudioProcessor::setNode (int index, float hz, float gainDb)
@@ -54,15 +68,19 @@ bool KelvarisLumAudioProcessor::setNode (int index, float hz, float gainDb)
     if (! isValidIndex (index))
         return false;
 
-    const juce::SpinLock::ScopedLockType lock (nodeLock);
-    auto& node = nodes[(size_t) index];
+    {
+        const juce::SpinLock::ScopedLockType lock (nodeLock);
+        auto& node = nodes[(size_t) index];
 
-    if (! node.active)
-        return false;
+        if (! node.active)
+            return false;
 
-    node.frequencyHz = clampNodeFrequency (hz, getSampleRateNow());
-    node.gainDb = limitGain (gainDb);
-    selectedNode = index;
+        node.frequencyHz = clampNodeFrequency (hz, getSampleRateNow());
+        node.gainDb = limitGain (gainDb);
+        selectedNode = index;
+    }
+
+    notifyNodeTableEdited();
     return true;
 }
 
@@ -71,53 +89,64 @@ bool KelvarisLumAudioProcessor::removeNode (int index)
     if (! isValidIndex (index))
         return false;
 
-    const juce::SpinLock::ScopedLockType lock (nodeLock);
+    {
+        const juce::SpinLock::ScopedLockType lock (nodeLock);
 
-    if (! nodes[(size_t) index].active)
-        return false;
+        if (! nodes[(size_t) index].active)
+            return false;
 
-    nodes[(size_t) index] = kClearedNode;
+        nodes[(size_t) index] = kClearedNode;
 
-    if (selectedNode == index)
-        selectedNode = -1;
+        if (selectedNode == index)
+            selectedNode = -1;
+    }
 
+    notifyNodeTableEdited();
     return true;
 }
 
 void KelvarisLumAudioProcessor::clearNodes()
 {
-    const juce::SpinLock::ScopedLockType lock (nodeLock);
-    nodes.fill (kClearedNode);
-    selectedNode = -1;
-    requestFilterReset();
+    {
+        const juce::SpinLock::ScopedLockType lock (nodeLock);
+        nodes.fill (kClearedNode);
+        selectedNode = -1;
+        requestFilterReset();
+    }
+
+    notifyNodeTableEdited();
 }
 
 void KelvarisLumAudioProcessor::transposeNodesToNote (int midiNote)
 {
     const auto target = std::pow (2.0f, ((float) midiNote - 69.0f) / 12.0f) * 440.0f;
 
-    const juce::SpinLock::ScopedLockType lock (nodeLock);
-    auto lowest = std::numeric_limits<float>::max();
-    bool anyActive = false;
-
-    for (const auto& node : nodes)
     {
-        if (node.active)
+        const juce::SpinLock::ScopedLockType lock (nodeLock);
+        auto lowest = std::numeric_limits<float>::max();
+        bool anyActive = false;
+
+        for (const auto& node : nodes)
         {
-            anyActive = true;
-            lowest = std::min (lowest, node.frequencyHz);
+            if (node.active)
+            {
+                anyActive = true;
+                lowest = std::min (lowest, node.frequencyHz);
+            }
         }
+
+        if (! anyActive || lowest <= 0.0f)
+            return;
+
+        const auto ratio = target / lowest;
+        const auto sampleRate = getSampleRateNow();
+
+        for (auto& node : nodes)
+            if (node.active)
+                node.frequencyHz = clampNodeFrequency (node.frequencyHz * ratio, sampleRate);
     }
 
-    if (! anyActive || lowest <= 0.0f)
-        return;
-
-    const auto ratio = target / lowest;
-    const auto sampleRate = getSampleRateNow();
-
-    for (auto& node : nodes)
-        if (node.active)
-            node.frequencyHz = clampNodeFrequency (node.frequencyHz * ratio, sampleRate);
+    notifyNodeTableEdited();
 }
 
 int KelvarisLumAudioProcessor::countActiveNodes() const

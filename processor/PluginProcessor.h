@@ -145,6 +145,10 @@ private:
 
     void cacheParameterPointers();
 
+    // Called after every edit of the node table made through the operations above (on the
+    // message thread); a state restore is no edit and does not call it.
+    void notifyNodeTableEdited();
+
     // block processing
     void resetFilters();
     float nextPinkSample (int channel);

@@ -392,3 +392,22 @@ TEST_F (ClapLayer, AnEditorThatResizesItselfAsksTheHostForRoom)
     gui->destroy (plugin);
     EXPECT_EQ (processor->getActiveEditor(), nullptr) << "the processor knows its editor is gone";
 }
+
+TEST_F (ClapLayer, NodeEditsMarkTheProjectDirtyAndARestoreDoesNot)
+{
+    auto& lum = *static_cast<KelvarisLumAudioProcessor*> (processor);
+
+    const auto index = lum.addNode (440.0f, 0.0f);
+    lum.setNode (index, 880.0f, 6.0f);
+    EXPECT_EQ (host.dirtyMarks, 2);
+
+    KelvarisLumAudioProcessor source;
+    juce::MemoryBlock block;
+    source.getStateInformation (block);
+    MemoryStreams stream;
+    stream.data.assign ((const unsigned char*) block.getData(), (const unsigned char*) block.getData() + block.getSize());
+
+    auto* state = static_cast<const clap_plugin_state_t*> (plugin->get_extension (plugin, CLAP_EXT_STATE));
+    ASSERT_TRUE (state->load (plugin, &stream.in));
+    EXPECT_EQ (host.dirtyMarks, 2);
+}
