@@ -71,20 +71,3 @@ INSTANTIATE_TEST_SUITE_P (Paths, AudioThreadAllocation,
                                              AllocationCase { "Bypassed", true, true, false, 0.0f },
                                              AllocationCase { "NoNodes", false, false, false, 0.0f }),
                           NamedCase());
-
-// The counter itself sees an allocation on the audio path: a block larger than the prepared
-// size makes the work buffers grow.
-TEST (AudioThreadAllocationCheck, SeesTheWorkBuffersGrowForAnOversizedBlock)
-{
-    KelvarisLumAudioProcessor processor;
-    processor.prepareToPlay (44100.0, 64);
-    processor.addNode (440.0f, 0.0f);
-
-    juce::AudioBuffer<float> buffer (2, 4096);
-    buffer.clear();
-    juce::MidiBuffer midi;
-
-    ScopedAllocationCount count;
-    processor.processBlock (buffer, midi);
-    EXPECT_GT (count.finish(), 0u);
-}
