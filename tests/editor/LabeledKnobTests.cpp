@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include "editor/LabeledKnob.h"
+#include "support/NamedCases.h"
 
 namespace
 {
@@ -39,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P (Table, KnobValueText, ::testing::Values (
     ValueTextCase { "percent_half_goes_to_even", 0.125, " %", "12 %" },
     ValueTextCase { "unknown_suffix_is_bare", 0.5, " Hz", "0.50" },
     ValueTextCase { "empty_suffix_is_bare", 0.55, "", "0.55" },
-    ValueTextCase { "suffix_without_space_is_bare", 3.0, "dB", "3.00" }));
+    ValueTextCase { "suffix_without_space_is_bare", 3.0, "dB", "3.00" }),
+    KelvarisLumTesting::NamedCase());
 
 //============================================================================== geometry
 struct KnobStyleOverrides
@@ -153,7 +155,8 @@ INSTANTIATE_TEST_SUITE_P (Table, KnobGeometry, ::testing::Values (
     GeometryCase { "mixed_case_centre_is_inside", style ("Centre ", "inside"), 100, 80,
                    { 17, 7, 66, 66 }, { 17, 7, 66, 66 }, { 15.0f, 5.0f, 70.0f, 70.0f }, "inside", "inside" },
     GeometryCase { "empty_word_is_hidden", style ("", "off"), 100, 80,
-                   {}, {}, { 15.0f, 5.0f, 70.0f, 70.0f }, "hidden", "off" }));
+                   {}, {}, { 15.0f, 5.0f, 70.0f, 70.0f }, "hidden", "off" }),
+    KelvarisLumTesting::NamedCase());
 
 TEST (KnobGeometry, WorkedExampleAnglesRadiusAndPointer)
 {

@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include "editor/LumLookAndFeel.h"
+#include "support/NamedCases.h"
 
 namespace
 {
@@ -54,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P (Table, LookAndFeelColours, ::testing::Values (
     ColourIdCase { "combo_text", juce::ComboBox::textColourId, "stroke" },
     ColourIdCase { "combo_outline", juce::ComboBox::outlineColourId, "border" },
     ColourIdCase { "popup_background", juce::PopupMenu::backgroundColourId, "panel" },
-    ColourIdCase { "popup_text", juce::PopupMenu::textColourId, "stroke" }));
+    ColourIdCase { "popup_text", juce::PopupMenu::textColourId, "stroke" }),
+    KelvarisLumTesting::NamedCase());
 
 //============================================================================== button background
 struct ButtonStateCase
@@ -107,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P (Table, ButtonBackground, ::testing::Values (
     ButtonStateCase { "hover_changes_fill_only", false, true, false, true, &Style::hoverAlpha, &Style::offBorderAlpha },
     ButtonStateCase { "pressed_is_active", false, true, true, true, &Style::activeAlpha, &Style::activeBorderAlpha },
     ButtonStateCase { "toggled_on_is_active_without_mouse", true, false, false, true, &Style::activeAlpha, &Style::activeBorderAlpha },
-    ButtonStateCase { "disabled_toggled_on_is_not_dimmed", true, false, false, false, &Style::activeAlpha, &Style::activeBorderAlpha }));
+    ButtonStateCase { "disabled_toggled_on_is_not_dimmed", true, false, false, false, &Style::activeAlpha, &Style::activeBorderAlpha }),
+    KelvarisLumTesting::NamedCase());
 
 //============================================================================== button text
 struct ButtonTextImage

@@ -3,6 +3,7 @@
 #include "editor/LabeledKnob.h"
 #include "editor/SpectrumComponent.h"
 #include "editor/SpectrumMapping.h"
+#include "support/NamedCases.h"
 
 namespace
 {
@@ -318,7 +319,8 @@ INSTANTIATE_TEST_SUITE_P (Table, HarmonicGrid, ::testing::Values (
     HarmonicGridCase { "stops_at_harmonic_64", 20.0f, { { 616, Expect::harmonicLine }, { 618, Expect::panelOnly } } },
     // 18 Hz itself is skipped (the 20 Hz grid line stays plain); 36 Hz and 54 Hz are drawn.
     HarmonicGridCase { "lowest_below_20_starts_at_second", 18.0f,
-                       { { 14, Expect::gridLine }, { 99, Expect::harmonicLine }, { 158, Expect::harmonicLine } } }));
+                       { { 14, Expect::gridLine }, { 99, Expect::harmonicLine }, { 158, Expect::harmonicLine } } }),
+    KelvarisLumTesting::NamedCase());
 
 TEST (HarmonicGridAbsent, LowestAbove20kHzOrNoNodeDrawsNoHarmonicGrid)
 {

@@ -2,6 +2,7 @@
 
 #include "editor/SpectrumComponent.h"
 #include "editor/SpectrumMapping.h"
+#include "support/NamedCases.h"
 
 namespace
 {
@@ -93,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P (Table, SpectrumClick, ::testing::Values (
     ClickCase { "top_left_corner", { 14.0f, 12.0f }, 20.0f, 24.0f },
     ClickCase { "centre", { 514.0f, 262.0f }, 632.455532f, 0.0f },
     ClickCase { "one_decade_up_at_quarter_height", { 14.0f + 1000.0f / 3.0f, 137.0f }, 200.0f, 12.0f },
-    ClickCase { "last_pixel_before_bottom_right", { 1013.5f, 511.5f }, 20000.0f * std::pow (1000.0f, -0.5f / 1000.0f), -23.952f }));
+    ClickCase { "last_pixel_before_bottom_right", { 1013.5f, 511.5f }, 20000.0f * std::pow (1000.0f, -0.5f / 1000.0f), -23.952f }),
+    KelvarisLumTesting::NamedCase());
 
 struct OutsideCase
 {
@@ -126,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P (Table, SpectrumClickOutsideGraph, ::testing::Values (
     OutsideCase { "top_padding", { 400.0f, 11.0f } },
     OutsideCase { "right_edge_is_outside", { 1014.0f, 200.0f } },
     OutsideCase { "bottom_edge_is_outside", { 400.0f, 512.0f } },
-    OutsideCase { "beyond_the_view", { -30.0f, 600.0f } }));
+    OutsideCase { "beyond_the_view", { -30.0f, 600.0f } }),
+    KelvarisLumTesting::NamedCase());
 
 //============================================================================== snapping
 struct SnapCase
@@ -176,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P (Table, SpectrumSnapping, ::testing::Values (
     SnapCase { "harmonics_nearest", false, true, 0, 0, 0, 100.0f, 310.0f, 300.0f },
     SnapCase { "harmonics_held_at_128", false, true, 0, 0, 0, 100.0f, 15000.0f, 12800.0f },
     SnapCase { "harmonics_without_nodes", false, true, 0, 0, 0, 0.0f, 250.0f, 250.0f },
-    SnapCase { "harmonic_then_note", true, true, 0, 0, 0, 100.0f, 190.0f, noteHz[4] }));
+    SnapCase { "harmonic_then_note", true, true, 0, 0, 0, 100.0f, 190.0f, noteHz[4] }),
+    KelvarisLumTesting::NamedCase());
 
 TEST_F (SpectrumEditing, SnappedFrequencyIsStillClampedByTheProcessor)
 {
@@ -320,7 +324,8 @@ INSTANTIATE_TEST_SUITE_P (Table, SpectrumDrag, ::testing::Values (
     DragCase { "no_modifier_moves_both", 0, true, true },
     DragCase { "shift_moves_gain_only", juce::ModifierKeys::shiftModifier, false, true },
     DragCase { "alt_moves_frequency_only", juce::ModifierKeys::altModifier, true, false },
-    DragCase { "shift_and_alt_move_both", juce::ModifierKeys::shiftModifier | juce::ModifierKeys::altModifier, true, true }));
+    DragCase { "shift_and_alt_move_both", juce::ModifierKeys::shiftModifier | juce::ModifierKeys::altModifier, true, true }),
+    KelvarisLumTesting::NamedCase());
 
 TEST_F (SpectrumEditing, DragPositionsAreHeldOnTheGraph)
 {

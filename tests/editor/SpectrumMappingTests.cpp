@@ -1,4 +1,5 @@
 #include "editor/SpectrumMapping.h"
+#include "support/NamedCases.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P (Table, FrequencyToX, ::testing::Values (
     MappingCase { "below_range_held_at_left", 5.0f, 1000.0f, 0.0f },
     MappingCase { "above_range_held_at_right", 40000.0f, 1000.0f, 1000.0f },
     MappingCase { "nan_held_at_left", std::nanf (""), 1000.0f, 0.0f },
-    MappingCase { "zero_width", 1000.0f, 0.0f, 0.0f }));
+    MappingCase { "zero_width", 1000.0f, 0.0f, 0.0f }),
+    KelvarisLumTesting::NamedCase());
 
 class XToFrequency : public ::testing::TestWithParam<MappingCase> {};
 
@@ -52,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P (Table, XToFrequency, ::testing::Values (
     MappingCase { "middle", 500.0f, 1000.0f, geometricMiddleHz },
     MappingCase { "left_of_graph", -40.0f, 1000.0f, 20.0f },
     MappingCase { "right_of_graph", 1400.0f, 1000.0f, 20000.0f },
-    MappingCase { "zero_width_counts_as_one_pixel", 0.5f, 0.0f, geometricMiddleHz }));
+    MappingCase { "zero_width_counts_as_one_pixel", 0.5f, 0.0f, geometricMiddleHz }),
+    KelvarisLumTesting::NamedCase());
 
 class GainToY : public ::testing::TestWithParam<MappingCase> {};
 
@@ -68,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P (Table, GainToY, ::testing::Values (
     MappingCase { "zero_in_middle", 0.0f, 480.0f, 240.0f },
     MappingCase { "plus_12_at_quarter", 12.0f, 480.0f, 120.0f },
     MappingCase { "above_range_held_at_top", 30.0f, 480.0f, 0.0f },
-    MappingCase { "below_range_held_at_bottom", -60.0f, 480.0f, 480.0f }));
+    MappingCase { "below_range_held_at_bottom", -60.0f, 480.0f, 480.0f }),
+    KelvarisLumTesting::NamedCase());
 
 class YToGain : public ::testing::TestWithParam<MappingCase> {};
 
@@ -84,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P (Table, YToGain, ::testing::Values (
     MappingCase { "middle", 240.0f, 480.0f, 0.0f },
     MappingCase { "above_graph", -15.0f, 480.0f, 24.0f },
     MappingCase { "below_graph", 700.0f, 480.0f, -24.0f },
-    MappingCase { "zero_height_counts_as_one_pixel", 0.25f, 0.0f, 12.0f }));
+    MappingCase { "zero_height_counts_as_one_pixel", 0.25f, 0.0f, 12.0f }),
+    KelvarisLumTesting::NamedCase());
 
 TEST (SpectrumMapping, FrequencyAndOffsetRoundTrip)
 {
@@ -152,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P (Table, AllowedNote, ::testing::Values (
     AllowedNoteCase { "negative_note_is_b", -1, 11, 0, 1, true },
     AllowedNoteCase { "negative_note_c", -12, 0, 1, 1, true },
     AllowedNoteCase { "unknown_scale_allows_all", 61, 0, 9, 0, true },
-    AllowedNoteCase { "unknown_filter_allows_all", 61, 0, 0, -1, true }));
+    AllowedNoteCase { "unknown_filter_allows_all", 61, 0, 0, -1, true }),
+    KelvarisLumTesting::NamedCase());
 
 TEST (SpectrumScales, EveryScaleAndFilterShareAPitchClass)
 {
@@ -194,7 +200,8 @@ INSTANTIATE_TEST_SUITE_P (Table, HarmonicSnap, ::testing::Values (
     HarmonicCase { "held_at_128", 15000.0f, 100.0f, 12800.0f },
     HarmonicCase { "huge_ratio_held_at_128", 1.0e30f, 100.0f, 12800.0f },
     HarmonicCase { "nan_goes_to_first", std::nanf (""), 100.0f, 100.0f },
-    HarmonicCase { "no_lowest_node_leaves_it", 250.0f, 0.0f, 250.0f }));
+    HarmonicCase { "no_lowest_node_leaves_it", 250.0f, 0.0f, 250.0f }),
+    KelvarisLumTesting::NamedCase());
 
 struct NoteSnapCase
 {
@@ -226,7 +233,8 @@ INSTANTIATE_TEST_SUITE_P (Table, NoteSnap, ::testing::Values (
     NoteSnapCase { "whole_tone_triad_keeps_c_and_e", 350.0f, 0, 4, 4, 64 },
     NoteSnapCase { "guide_tones_nearest_is_seventh", 261.63f, 0, 0, 6, 59 },
     NoteSnapCase { "below_one_hz_counts_as_one", 0.0f, 0, 0, 0, -36 },
-    NoteSnapCase { "nan_counts_as_one", std::nanf (""), 0, 0, 0, -36 }));
+    NoteSnapCase { "nan_counts_as_one", std::nanf (""), 0, 0, 0, -36 }),
+    KelvarisLumTesting::NamedCase());
 
 TEST (NoteSnap, HalfWayBetweenTwoNotesGoesToTheLower)
 {

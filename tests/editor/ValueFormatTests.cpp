@@ -1,4 +1,5 @@
 #include "editor/ValueFormat.h"
+#include "support/NamedCases.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P (Table, FormatHz, ::testing::Values (
     FormatCase { "one_decimal_from_ten", 10000.0f, "10.0 kHz" },
     FormatCase { "one_decimal", 12345.0f, "12.3 kHz" },
     FormatCase { "top_of_axis", 20000.0f, "20.0 kHz" },
-    FormatCase { "grid_label", 50.0f, "50 Hz" }));
+    FormatCase { "grid_label", 50.0f, "50 Hz" }),
+    KelvarisLumTesting::NamedCase());
 
 class FormatDb : public ::testing::TestWithParam<FormatCase> {};
 
@@ -49,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P (Table, FormatDb, ::testing::Values (
     FormatCase { "large", 48.0f, "+48.0 dB" },
     FormatCase { "small_negative_keeps_minus", -0.04f, "-0.0 dB" },
     FormatCase { "small_positive", 0.04f, "+0.0 dB" },
-    FormatCase { "grid_bottom", -24.0f, "-24.0 dB" }));
+    FormatCase { "grid_bottom", -24.0f, "-24.0 dB" }),
+    KelvarisLumTesting::NamedCase());
 
 class FormatNoteLabel : public ::testing::TestWithParam<FormatCase> {};
 
@@ -66,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P (Table, FormatNoteLabel, ::testing::Values (
     FormatCase { "b5", 1000.0f, "B5 +21.3 ct" },
     FormatCase { "lowest_node", 18.0f, "D0 -33.7 ct" },
     FormatCase { "sharp_name", 466.1638f, "A#4 on note" },
-    FormatCase { "below_one_hz_counts_as_one", 0.0f, "C-4 -37.6 ct" }));
+    FormatCase { "below_one_hz_counts_as_one", 0.0f, "C-4 -37.6 ct" }),
+    KelvarisLumTesting::NamedCase());
 
 TEST (FormatNoteLabel, NanGivesTheTextOfOneHertz)
 {

@@ -467,13 +467,19 @@ TEST (SavedState, ParametersTheBlockDoesNotNameTakeTheirDefaults)
 //==============================================================================
 // Blocks that carry values no audio path can play: after each, a block with nodes active
 // comes out finite.
-class SavedStateFiniteOutput : public ::testing::TestWithParam<const char*> {};
+struct FiniteOutputCase
+{
+    const char* name;
+    const char* xml;
+};
+
+class SavedStateFiniteOutput : public ::testing::TestWithParam<FiniteOutputCase> {};
 
 TEST_P (SavedStateFiniteOutput, OutputStaysFinite)
 {
     Processor processor;
     processor.prepareToPlay (44100.0, 256);
-    restore (processor, stateBlock (document (GetParam())));
+    restore (processor, stateBlock (document (GetParam().xml)));
     ASSERT_GT (processor.countActiveNodes(), 0);
 
     juce::AudioBuffer<float> buffer (2, 256);
@@ -507,11 +513,15 @@ TEST (SavedStateFiniteOutputCheck, SeesANaNThatPassesThrough)
 INSTANTIATE_TEST_SUITE_P (
     Blocks, SavedStateFiniteOutput,
     ::testing::Values (
-        "<PARAMETERS><Nodes><Node index=\"0\" frequencyHz=\"nan\" gainDb=\"nan\"/>"
-        "<Node index=\"1\" frequencyHz=\"inf\" gainDb=\"inf\"/></Nodes></PARAMETERS>",
-        "<PARAMETERS><PARAM id=\"mix\" value=\"nan\"/><PARAM id=\"globalGainDb\" value=\"nan\"/>"
-        "<Nodes><Node index=\"0\" frequencyHz=\"300\"/></Nodes></PARAMETERS>",
-        "<PARAMETERS><PARAM id=\"steepness\" value=\"nan\"/><PARAM id=\"resonance\" value=\"inf\"/>"
-        "<PARAM id=\"freqSpread\" value=\"nan\"/><PARAM id=\"stereoSpreadCents\" value=\"-inf\"/>"
-        "<PARAM id=\"freqOffsetSemitones\" value=\"nan\"/><PARAM id=\"noise\" value=\"nan\"/>"
-        "<Nodes><Node index=\"0\" frequencyHz=\"300\"/><Node index=\"1\" frequencyHz=\"600\"/></Nodes></PARAMETERS>"));
+        FiniteOutputCase { "NonFiniteNodeValues",
+                           "<PARAMETERS><Nodes><Node index=\"0\" frequencyHz=\"nan\" gainDb=\"nan\"/>"
+                           "<Node index=\"1\" frequencyHz=\"inf\" gainDb=\"inf\"/></Nodes></PARAMETERS>" },
+        FiniteOutputCase { "NonFiniteMixAndOutput",
+                           "<PARAMETERS><PARAM id=\"mix\" value=\"nan\"/><PARAM id=\"globalGainDb\" value=\"nan\"/>"
+                           "<Nodes><Node index=\"0\" frequencyHz=\"300\"/></Nodes></PARAMETERS>" },
+        FiniteOutputCase { "NonFiniteTuningAndNoise",
+                           "<PARAMETERS><PARAM id=\"steepness\" value=\"nan\"/><PARAM id=\"resonance\" value=\"inf\"/>"
+                           "<PARAM id=\"freqSpread\" value=\"nan\"/><PARAM id=\"stereoSpreadCents\" value=\"-inf\"/>"
+                           "<PARAM id=\"freqOffsetSemitones\" value=\"nan\"/><PARAM id=\"noise\" value=\"nan\"/>"
+                           "<Nodes><Node index=\"0\" frequencyHz=\"300\"/><Node index=\"1\" frequencyHz=\"600\"/></Nodes></PARAMETERS>" }),
+    NamedCase());
