@@ -6,12 +6,10 @@ cd "$(dirname "$0")/.."
 artefacts=build/processor/KelvarisLum_artefacts/Release
 program=$(pwd)/$artefacts/Standalone/KelvarisLum
 
-# The program's window needs a display: say so before the build rather than after it. The
-# plug-ins are built and installed all the same.
-no_display=""
+# The program's window needs a display: say so before the build rather than after it (the
+# program says it again when it starts). The plug-ins are built and installed all the same.
 if [ -z "${DISPLAY:-}" ]; then
-    no_display="Kelvaris-LUM: no display to open the window on (DISPLAY is not set). Start it in a desktop session, or under a virtual display: xvfb-run -a $program"
-    echo "$no_display" >&2
+    echo "Kelvaris-LUM: no display to open the window on (DISPLAY is not set). Start it in a desktop session, or under a virtual display: xvfb-run -a $program" >&2
 fi
 
 ./scripts/setup.sh
@@ -25,10 +23,6 @@ if [ -f build/clap/KelvarisLum.clap ]; then
 fi
 echo "Plug-ins installed into ~/.vst3 and ~/.clap."
 
-if [ -n "$no_display" ]; then
-    echo "$no_display" >&2
-    exit 1
-fi
 if [ -x "$program" ]; then
     exec "$program"
 fi
