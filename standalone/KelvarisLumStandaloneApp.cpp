@@ -2,8 +2,12 @@
 
 #include "CommandLineOptions.h"
 #include "ConsoleAttachment.h"
+#include "MissingDisplay.h"
 #include "SettingsOptions.h"
 #include "SmokeTests.h"
+#include "WindowFit.h"
+
+#include <iostream>
 
 namespace
 {
@@ -38,7 +42,11 @@ void KelvarisLumStandaloneApp::initialise (const juce::String& commandLineText)
 
     if (choice == KelvarisLum::StartupChoice::openWindow)
     {
-        openWindow();
+        if (KelvarisLum::displayAvailable())
+            openWindow();
+        else
+            reportMissingDisplay();
+
         return;
     }
 
@@ -58,6 +66,16 @@ void KelvarisLumStandaloneApp::runSmokeTest (bool processorTest)
     setApplicationReturnValue (smokeTestPassed ? 0 : 1);
 }
 
+void KelvarisLumStandaloneApp::reportMissingDisplay()
+{
+    KelvarisLum::attachToParentConsole();
+    std::cerr << KelvarisLum::describeMissingDisplay().toStdString() << std::endl;
+
+    // Before any settings, holder or window exist: nothing is written.
+    setApplicationReturnValue (1);
+    quit();
+}
+
 void KelvarisLumStandaloneApp::openWindow()
 {
     appProperties.setStorageParameters (KelvarisLum::makeStandaloneSettingsOptions());
@@ -72,6 +90,7 @@ void KelvarisLumStandaloneApp::openWindow()
                                                                  nullptr,
                                                                  juce::Array<juce::StandalonePluginHolder::PluginInOuts>(),
                                                                  false);
+    KelvarisLum::fitIntoDisplays (*mainWindow, appProperties.getUserSettings());
     mainWindow->setVisible (true);
 }
 

@@ -29,6 +29,7 @@ public:
 private:
     void runSmokeTest (bool processorTest);
     void openWindow();
+    void reportMissingDisplay();
 
     juce::ApplicationProperties appProperties;
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;

@@ -129,7 +129,9 @@ TEST_P (StandaloneQuitWithDialog, WaitsUntilTheDialogIsDismissed)
     EXPECT_NE (findWindow(), nullptr);
 
     if (GetParam().deletedByTheMessageLoop)
+    {
         EXPECT_EQ (dialog.getComponent(), nullptr);
+    }
 }
 
 const ModalDialogCase modalDialogCases[] = {

@@ -4,30 +4,54 @@
 #include "standalone/SettingsOptions.h"
 
 #include <cstdlib>
+#include <string>
 #include <vector>
+
+/** A folder of this test's own, made by mkdtemp so that tests running in parallel never share
+    one; removed with everything in it. */
+class TemporaryFolder
+{
+public:
+    explicit TemporaryFolder (const char* prefix) : folder (makeUniqueFolder (prefix)) {}
+
+    ~TemporaryFolder()
+    {
+        if (folder != juce::File())
+            folder.deleteRecursively();
+    }
+
+    TemporaryFolder (const TemporaryFolder&) = delete;
+    TemporaryFolder& operator= (const TemporaryFolder&) = delete;
+
+    const juce::File folder;
+
+private:
+    static juce::File makeUniqueFolder (const char* prefix)
+    {
+        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                           .getChildFile (juce::String (prefix) + "-XXXXXX")
+                           .getFullPathName()
+                           .toStdString();
+
+        return mkdtemp (pattern.data()) != nullptr ? juce::File (pattern) : juce::File();
+    }
+};
 
 /** A fresh HOME for one test, so the program's settings file lands in a folder of its own. */
 class TemporaryHome
 {
 public:
-    TemporaryHome()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("kelvaris-standalone-home", {}, false))
+    TemporaryHome() : previousHome (juce::SystemStats::getEnvironmentVariable ("HOME", {}))
     {
-        folder.createDirectory();
-        previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
-        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+        setenv ("HOME", home.folder.getFullPathName().toRawUTF8(), 1);
     }
 
-    ~TemporaryHome()
-    {
-        setenv ("HOME", previousHome.toRawUTF8(), 1);
-        folder.deleteRecursively();
-    }
+    ~TemporaryHome() { setenv ("HOME", previousHome.toRawUTF8(), 1); }
 
-    const juce::File folder;
+    const juce::File& folder() const { return home.folder; }
 
 private:
+    TemporaryFolder home { "kelvaris-standalone-home" };
     juce::String previousHome;
 };
 

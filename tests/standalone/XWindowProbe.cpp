@@ -5,18 +5,30 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 namespace XWindowProbe
 {
 namespace
 {
-// One connection for the whole test process: an X server without other clients resets when
-// its last client leaves, and forgets the atoms made before.
-Display* display()
+XErrorHandler previousErrorHandler = nullptr;
+
+// Xlib's default handler ends the process on any error. A window that another process closed
+// between two requests gives BadWindow: the request then simply fails. Other errors still go
+// to the handler that was there before.
+int tolerateVanishedWindows (Display* display, XErrorEvent* error)
 {
-    static Display* const connection = XOpenDisplay (nullptr);
-    return connection;
+    if (error->error_code == BadWindow)
+        return 0;
+
+    return previousErrorHandler != nullptr ? previousErrorHandler (display, error) : 0;
+}
+
+void installErrorHandler()
+{
+    static std::once_flag installed;
+    std::call_once (installed, [] { previousErrorHandler = XSetErrorHandler (&tolerateVanishedWindows); });
 }
 
 std::string titleOf (Display* display, Window window)
@@ -82,41 +94,62 @@ Window findMappedWindow (Display* display, const std::string& title, long proces
 }
 } // namespace
 
-bool displayAvailable()
+struct Connection::State
 {
-    return display() != nullptr;
+    Display* display = nullptr;
+};
+
+Connection::Connection (const std::string& displayName) : state (std::make_unique<State>())
+{
+    installErrorHandler();
+    state->display = XOpenDisplay (displayName.empty() ? nullptr : displayName.c_str());
 }
 
-void createProtocolAtoms()
+Connection::~Connection()
 {
-    auto* connection = display();
+    if (state->display != nullptr)
+        XCloseDisplay (state->display);
+}
 
-    if (connection == nullptr)
+bool Connection::isOpen() const
+{
+    return state->display != nullptr;
+}
+
+void Connection::createProtocolAtoms()
+{
+    if (state->display == nullptr)
         return;
 
     for (const char* name : { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING" })
-        XInternAtom (connection, name, False);
+        XInternAtom (state->display, name, False);
 
-    XSync (connection, False);
+    XSync (state->display, False);
 }
 
-WindowSize waitForWindow (const std::string& title, long processId, int timeoutMs)
+void Connection::publishWorkArea (int x, int y, int width, int height)
 {
-    auto* connection = display();
+    if (state->display == nullptr)
+        return;
 
-    if (connection == nullptr)
+    const long area[] = { x, y, width, height };
+    XChangeProperty (state->display, DefaultRootWindow (state->display),
+                     XInternAtom (state->display, "_NET_WORKAREA", False), XA_CARDINAL, 32, PropModeReplace,
+                     reinterpret_cast<const unsigned char*> (area), 4);
+    XSync (state->display, False);
+}
+
+WindowBounds Connection::waitForWindow (const std::string& title, long processId, int timeoutMs)
+{
+    if (state->display == nullptr)
         return {};
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
 
     while (std::chrono::steady_clock::now() < deadline)
     {
-        if (const auto window = findMappedWindow (connection, title, processId))
-        {
-            XWindowAttributes attributes {};
-            XGetWindowAttributes (connection, window, &attributes);
-            return { attributes.width, attributes.height };
-        }
+        if (const auto window = findMappedWindow (state->display, title, processId))
+            return boundsOf (window);
 
         std::this_thread::sleep_for (std::chrono::milliseconds (100));
     }
@@ -124,14 +157,12 @@ WindowSize waitForWindow (const std::string& title, long processId, int timeoutM
     return {};
 }
 
-bool requestClose (const std::string& title, long processId)
+bool Connection::requestClose (const std::string& title, long processId)
 {
-    auto* connection = display();
-
-    if (connection == nullptr)
+    if (state->display == nullptr)
         return false;
 
-    const auto window = findMappedWindow (connection, title, processId);
+    const auto window = findMappedWindow (state->display, title, processId);
 
     if (window == 0)
         return false;
@@ -139,13 +170,29 @@ bool requestClose (const std::string& title, long processId)
     XEvent event {};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
-    event.xclient.message_type = XInternAtom (connection, "WM_PROTOCOLS", False);
+    event.xclient.message_type = XInternAtom (state->display, "WM_PROTOCOLS", False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = (long) XInternAtom (connection, "WM_DELETE_WINDOW", False);
+    event.xclient.data.l[0] = (long) XInternAtom (state->display, "WM_DELETE_WINDOW", False);
     event.xclient.data.l[1] = CurrentTime;
 
-    XSendEvent (connection, window, False, NoEventMask, &event);
-    XFlush (connection);
+    XSendEvent (state->display, window, False, NoEventMask, &event);
+    XFlush (state->display);
     return true;
+}
+
+WindowBounds Connection::boundsOf (unsigned long windowId)
+{
+    XWindowAttributes attributes {};
+
+    if (state->display == nullptr || XGetWindowAttributes (state->display, windowId, &attributes) == 0)
+        return {};
+
+    return { attributes.x, attributes.y, attributes.width, attributes.height };
+}
+
+Connection& defaultDisplay()
+{
+    static Connection connection ({});
+    return connection;
 }
 } // namespace XWindowProbe
