@@ -40,21 +40,6 @@ KelvarisLumAudioProcessor::KelvarisLumAudioProcessor()
       parameters (*this, nullptr, "PARAMETERS", createParameterLayout())
 {
     nodes.fill (kClearedNode);
-
-    // Order-2 placeholders: the cascades never run before a block has written band-pass
-    // values into them, and the filter state is sized for them up front.
-    for (auto& slot : bandCoefficients)
-        for (auto& side : slot)
-            side = new Coefficients (1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
-
-    for (int slot = 0; slot < kMaxNodes; ++slot)
-        for (int side = 0; side < kMaxChannels; ++side)
-            for (auto& filter : filterBank[slot][side])
-            {
-                filter.coefficients = bandCoefficients[slot][side];
-                filter.reset();
-            }
-
     cacheParameterPointers();
 
     for (auto* analyser : { &inputAnalyzer, &outputAnalyzer })
@@ -168,7 +153,8 @@ void KelvarisLumAudioProcessor::prepareToPlay (double sampleRate, int samplesPer
     resetAnalyzer (inputAnalyzer);
     resetAnalyzer (outputAnalyzer);
     resetSpectra();
-    resetFilters();
+    // Chooses the bank's kernel for this CPU once, and clears every filter state.
+    filterBank.prepare (highestInstructionSet);
 }
 
 void KelvarisLumAudioProcessor::releaseResources()
