@@ -65,6 +65,9 @@ void ResonatorBank::prepare (InstructionSet highest)
 void ResonatorBank::reset() noexcept
 {
     states = {};
+
+    for (auto& value : lanes->state)
+        value = 0.0f;
 }
 
 void ResonatorBank::setCoefficients (int slot, int side, const BandPassCoefficients& newCoefficients) noexcept
@@ -72,28 +75,21 @@ void ResonatorBank::setCoefficients (int slot, int side, const BandPassCoefficie
     coefficients[(size_t) slot][(size_t) side] = newCoefficients;
 }
 
-int ResonatorBank::packLanes (const ResonatorBlock& block, int numChannels) noexcept
+void ResonatorBank::packStates (const LaneLayout& layout) noexcept
 {
     auto& memory = *lanes;
     int lane = 0;
 
     // Channel 0 of every active slot first, then channel 1: each lane's channel is then given
     // by one boundary, and the kernel reads each input once per sample.
-    for (int channel = 0; channel < numChannels; ++channel)
+    for (int channel = 0; channel < layout.channels; ++channel)
     {
         for (int slot = 0; slot < maxSlots; ++slot)
         {
-            if (! block.active[(size_t) slot])
+            if ((layout.activeSlots & (1u << slot)) == 0)
                 continue;
 
-            const auto& c = coefficients[(size_t) slot][(size_t) channel];
             const auto& cascade = states[(size_t) slot][(size_t) channel];
-
-            memory.negB0[lane] = -c.b0;
-            memory.negA1[lane] = -c.a1;
-            memory.negA2[lane] = -c.a2;
-            memory.gain[0][lane] = channel == 0 ? block.gain[(size_t) slot] : 0.0f;
-            memory.gain[1][lane] = channel == 1 ? block.gain[(size_t) slot] : 0.0f;
 
             for (int stage = 0; stage < maxStages; ++stage)
             {
@@ -109,17 +105,13 @@ int ResonatorBank::packLanes (const ResonatorBlock& block, int numChannels) noex
 
     laneCount = lane;
 
-    // Padding lanes: zero coefficients and states keep them at 0 whatever they are fed.
+    // Padding lanes up to the widest group: zero coefficients and states keep them at 0
+    // whatever they are fed.
     for (int padding = lane; padding < kMaxLanes && padding % kWidestGroup != 0; ++padding)
-    {
-        memory.negB0[padding] = memory.negA1[padding] = memory.negA2[padding] = 0.0f;
-        memory.gain[0][padding] = memory.gain[1][padding] = 0.0f;
-
         for (int k = 0; k < 2 * kMaxLaneStages; ++k)
             memory.state[k * kMaxLanes + padding] = 0.0f;
-    }
 
-    return laneCount;
+    packedLayout = layout;
 }
 
 void ResonatorBank::unpackStates() noexcept
@@ -138,14 +130,53 @@ void ResonatorBank::unpackStates() noexcept
     }
 }
 
+void ResonatorBank::packSettings (const ResonatorBlock& block) noexcept
+{
+    auto& memory = *lanes;
+
+    for (int lane = 0; lane < laneCount; ++lane)
+    {
+        const auto slot = (size_t) laneSlot[(size_t) lane];
+        const auto channel = laneChannel[(size_t) lane];
+        const auto& c = coefficients[slot][(size_t) channel];
+
+        memory.negB0[lane] = -c.b0;
+        memory.negA1[lane] = -c.a1;
+        memory.negA2[lane] = -c.a2;
+        memory.gain[0][lane] = channel == 0 ? block.gain[slot] : 0.0f;
+        memory.gain[1][lane] = channel == 1 ? block.gain[slot] : 0.0f;
+    }
+
+    for (int padding = laneCount; padding < kMaxLanes && padding % kWidestGroup != 0; ++padding)
+    {
+        memory.negB0[padding] = memory.negA1[padding] = memory.negA2[padding] = 0.0f;
+        memory.gain[0][padding] = memory.gain[1][padding] = 0.0f;
+    }
+}
+
 void ResonatorBank::process (const ResonatorBlock& block, const float* const* input, float* const* wet,
                              int numChannels, int numSamples) noexcept
 {
     const DenormalsFlushed denormalsFlushed;
     const int channels = numChannels > 1 ? 2 : 1;
-    auto& memory = *lanes;
-    const int activeSlots = packLanes (block, channels) / channels;
+    LaneLayout layout { 0, channels };
 
+    for (int slot = 0; slot < maxSlots; ++slot)
+        if (block.active[(size_t) slot])
+            layout.activeSlots |= 1u << slot;
+
+    // The states stay in the lanes from block to block while the same slots play.
+    if (! (packedLayout == layout))
+    {
+        if (packedLayout)
+            unpackStates();
+
+        packStates (layout);
+    }
+
+    packSettings (block);
+
+    auto& memory = *lanes;
     ResonatorLanes request;
     request.input[0] = input[0];
     request.input[1] = channels > 1 ? input[1] : input[0];
@@ -160,13 +191,12 @@ void ResonatorBank::process (const ResonatorBlock& block, const float* const* in
     request.savedState = memory.savedState;
     request.work = memory.work;
     request.laneCount = laneCount;
-    request.firstRightLane = channels > 1 ? activeSlots : laneCount;
+    request.firstRightLane = channels > 1 ? laneCount / 2 : laneCount;
     request.channels = channels;
     request.stageCount = block.stageCount < 1 ? 1 : (block.stageCount > maxStages ? maxStages : block.stageCount);
     request.numSamples = numSamples > 0 ? numSamples : 0;
     request.stageGain = block.stageGain;
 
     kernel (request);
-    unpackStates();
 }
 } // namespace KelvarisLum::Dsp

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "BandPass.h"
 #include "InstructionSet.h"
@@ -69,12 +71,28 @@ private:
     // Per slot, side and stage: s0, s1 of the transposed direct form II.
     using SlotStates = std::array<std::array<std::array<std::array<float, 2>, maxStages>, maxChannels>, maxSlots>;
 
-    int packLanes (const ResonatorBlock& block, int numChannels) noexcept;
+    /** Which slots and channels the lanes hold, in lane order. */
+    struct LaneLayout
+    {
+        std::uint32_t activeSlots; // bit per slot
+        int channels;
+
+        bool operator== (const LaneLayout& other) const noexcept
+        {
+            return activeSlots == other.activeSlots && channels == other.channels;
+        }
+    };
+
+    void packStates (const LaneLayout& layout) noexcept;
     void unpackStates() noexcept;
+    void packSettings (const ResonatorBlock& block) noexcept;
 
     std::unique_ptr<LaneMemory> lanes;
     std::array<std::array<BandPassCoefficients, maxChannels>, maxSlots> coefficients {};
+    // The states of the slots that are not in the lanes; those in the lanes are kept there
+    // while the layout stays, and written back when it changes.
     SlotStates states {};
+    std::optional<LaneLayout> packedLayout;
     std::array<int, kMaxLanes> laneSlot {}, laneChannel {};
     int laneCount = 0;
 

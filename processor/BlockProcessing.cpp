@@ -199,14 +199,20 @@ void KelvarisLumAudioProcessor::runFilterBank (const NodeArray& snapshot, int st
     if (channels < 1)
         return;
 
-    KelvarisLum::Dsp::ResonatorBlock block;
+    auto& block = filterBankBlock;
     block.stageCount = stageCount;
     block.stageGain = stageGain;
 
-    for (int slot = 0; slot < kMaxNodes; ++slot)
+    for (size_t slot = 0; slot < (size_t) kMaxNodes; ++slot)
     {
-        block.active[(size_t) slot] = snapshot[(size_t) slot].active;
-        block.gain[(size_t) slot] = juce::Decibels::decibelsToGain (snapshot[(size_t) slot].gainDb);
+        const auto& node = snapshot[slot];
+        block.active[slot] = node.active;
+
+        if (node.active && ! (node.gainDb == filterBankGainDb[slot]))
+        {
+            block.gain[slot] = juce::Decibels::decibelsToGain (node.gainDb);
+            filterBankGainDb[slot] = node.gainDb;
+        }
     }
 
     const float* input[kMaxChannels] { filterInputBuffer.getReadPointer (0),

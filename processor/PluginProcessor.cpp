@@ -2,6 +2,8 @@
 
 #include "../editor/PluginEditor.h"
 
+#include <limits>
+
 namespace
 {
 constexpr int kParameterVersion = 0;
@@ -40,6 +42,7 @@ KelvarisLumAudioProcessor::KelvarisLumAudioProcessor()
       parameters (*this, nullptr, "PARAMETERS", createParameterLayout())
 {
     nodes.fill (kClearedNode);
+    filterBankGainDb.fill (std::numeric_limits<float>::quiet_NaN());
     cacheParameterPointers();
 
     for (auto* analyser : { &inputAnalyzer, &outputAnalyzer })

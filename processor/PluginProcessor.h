@@ -199,6 +199,10 @@ private:
     KelvarisLum::Dsp::ResonatorBank filterBank;
     // The inputs each active slot's coefficients were last worked out from.
     std::array<std::optional<SlotCoefficientInputs>, kMaxNodes> coefficientInputs;
+    // What the bank was last asked for; a slot's gain is converted again only when its dB
+    // value changed (NaN at first, which matches nothing).
+    KelvarisLum::Dsp::ResonatorBlock filterBankBlock;
+    std::array<float, kMaxNodes> filterBankGainDb;
     // The widest instruction set the filter bank may use; the tests lower it to run the baseline.
     KelvarisLum::Dsp::InstructionSet highestInstructionSet = KelvarisLum::Dsp::InstructionSet::avx2;
 
