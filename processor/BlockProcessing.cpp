@@ -2,6 +2,11 @@
 
 #include <cmath>
 
+static_assert (KelvarisLum::Dsp::ResonatorBank::maxSlots == KelvarisLumAudioProcessor::kMaxNodes
+                   && KelvarisLum::Dsp::ResonatorBank::maxChannels == KelvarisLumAudioProcessor::kMaxChannels
+                   && KelvarisLum::Dsp::ResonatorBank::maxStages == KelvarisLumAudioProcessor::kMaxStages,
+               "the filter bank holds a cascade for every slot, channel and stage");
+
 namespace
 {
 constexpr float kDefaultQ = (28.5f * 0.55f + 3.5f) * (5.45f * 0.55f + 0.55f);

@@ -138,7 +138,7 @@ void PrintTo (const LaneCase& row, std::ostream* os)
     *os << row.name;
 }
 
-class LaneBits : public ::testing::TestWithParam<std::tuple<LaneCase, InstructionSet>>
+class LaneBits : public OnEveryInstructionSet<LaneCase>
 {
 };
 } // namespace
@@ -148,10 +148,8 @@ class LaneBits : public ::testing::TestWithParam<std::tuple<LaneCase, Instructio
 // listened slot moves on from block to block.
 TEST_P (LaneBits, EveryLaneGivesTheScalarCascadesBits)
 {
-    const auto& [row, set] = GetParam();
-
-    if (! KelvarisLum::Dsp::isSupported (set))
-        GTEST_SKIP() << "this CPU has no " << KelvarisLum::Dsp::nameOf (set);
+    const auto& row = this->row();
+    const auto set = this->set();
 
     constexpr double rate = 48000.0;
     BankBesideReference banks (set, rate);
@@ -292,7 +290,7 @@ void PrintTo (const PoisonCase& row, std::ostream* os)
     *os << row.name;
 }
 
-class PoisonedLane : public ::testing::TestWithParam<std::tuple<PoisonCase, InstructionSet>>
+class PoisonedLane : public OnEveryInstructionSet<PoisonCase>
 {
 };
 } // namespace
@@ -301,10 +299,8 @@ class PoisonedLane : public ::testing::TestWithParam<std::tuple<PoisonCase, Inst
 // lanes beside it in the same vector play on as if nothing happened.
 TEST_P (PoisonedLane, IsResetAloneAtThatSampleAsTheScalarCascadeIs)
 {
-    const auto& [row, set] = GetParam();
-
-    if (! KelvarisLum::Dsp::isSupported (set))
-        GTEST_SKIP() << "this CPU has no " << KelvarisLum::Dsp::nameOf (set);
+    const auto& row = this->row();
+    const auto set = this->set();
 
     constexpr double rate = 48000.0;
     constexpr int poisoned = 9;

@@ -187,7 +187,7 @@ public:
     juce::Random random { 21 };
 };
 
-class SameSound : public ::testing::TestWithParam<std::tuple<SameSoundCase, InstructionSet>>
+class SameSound : public OnEveryInstructionSet<SameSoundCase>
 {
 protected:
     void placeNodes (const SameSoundCase& row, int count, int firstIndex)
@@ -295,10 +295,8 @@ protected:
 
 TEST_P (SameSound, OutputStaysWithinTheBoundOfTheScalarFilterBank)
 {
-    const auto& [row, set] = GetParam();
-
-    if (! KelvarisLum::Dsp::isSupported (set))
-        GTEST_SKIP() << "this CPU has no " << KelvarisLum::Dsp::nameOf (set);
+    const auto& row = this->row();
+    const auto set = this->set();
 
     run.prepare (row.channels, row.sampleRate, row.blockSize, set);
     auto& processor = run.processor;
@@ -359,7 +357,7 @@ void PrintTo (const RenewalCase& row, std::ostream* os)
     *os << row.name;
 }
 
-class CoefficientRenewal : public ::testing::TestWithParam<std::tuple<RenewalCase, InstructionSet>>
+class CoefficientRenewal : public OnEveryInstructionSet<RenewalCase>
 {
 };
 } // namespace
@@ -368,10 +366,8 @@ class CoefficientRenewal : public ::testing::TestWithParam<std::tuple<RenewalCas
 // their inputs must renew them at the next block, as working them out anew every block does.
 TEST_P (CoefficientRenewal, FollowsEveryInputAtTheNextBlock)
 {
-    const auto& [row, set] = GetParam();
-
-    if (! KelvarisLum::Dsp::isSupported (set))
-        GTEST_SKIP() << "this CPU has no " << KelvarisLum::Dsp::nameOf (set);
+    const auto& row = this->row();
+    const auto set = this->set();
 
     ProcessorBesideScalarBank run;
     run.prepare (2, 48000.0, 128, set);

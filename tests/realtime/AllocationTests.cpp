@@ -73,15 +73,13 @@ std::unique_ptr<KelvarisLumAudioProcessor> preparedProcessor (const RealtimeCase
     return processor;
 }
 
-class BlockAllocations : public ::testing::TestWithParam<std::tuple<RealtimeCase, InstructionSet>> {};
+class BlockAllocations : public KelvarisLumTesting::OnEveryInstructionSet<RealtimeCase> {};
 } // namespace
 
 TEST_P (BlockAllocations, NoneOncePrepared)
 {
-    const auto& [row, set] = GetParam();
-
-    if (! KelvarisLum::Dsp::isSupported (set))
-        GTEST_SKIP() << "this CPU has no " << KelvarisLum::Dsp::nameOf (set);
+    const auto& row = this->row();
+    const auto set = this->set();
 
     auto processor = preparedProcessor (row, set);
 
