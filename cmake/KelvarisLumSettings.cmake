@@ -20,6 +20,24 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     target_compile_options(kelvaris_settings INTERFACE -Wall -Wextra -Wno-unused-parameter)
 endif()
 
+# Programs that load the built VST3 bundle through the framework's own VST3 hosting (the host
+# tests, the plug-in benchmark): the hosting without the formats and devices they never use.
+add_library(kelvaris_vst3_hosting INTERFACE)
+target_compile_definitions(kelvaris_vst3_hosting INTERFACE
+    JUCE_PLUGINHOST_VST3=1
+    JUCE_PLUGINHOST_LADSPA=0
+    JUCE_PLUGINHOST_LV2=0
+    JUCE_USE_CURL=0
+    JUCE_WEB_BROWSER=0
+    JUCE_MODAL_LOOPS_PERMITTED=1
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    # Nothing there reads audio files or opens devices.
+    JUCE_USE_OGGVORBIS=0
+    JUCE_USE_FLAC=0
+    JUCE_ALSA=0
+    JUCE_JACK=0
+    KELVARIS_VST3_BUNDLE="$<TARGET_FILE_DIR:KelvarisLum_VST3>/../..")
+
 # Debian's JUCE leaves the compression and image codecs out of its modules: use the system's.
 if(NOT KELVARIS_SYSTEM_LIBS_FOUND)
     find_package(ZLIB REQUIRED)

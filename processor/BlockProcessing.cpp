@@ -2,6 +2,11 @@
 
 #include <cmath>
 
+static_assert (KelvarisLum::Dsp::ResonatorBank::maxSlots == KelvarisLumAudioProcessor::kMaxNodes
+                   && KelvarisLum::Dsp::ResonatorBank::maxChannels == KelvarisLumAudioProcessor::kMaxChannels
+                   && KelvarisLum::Dsp::ResonatorBank::maxStages == KelvarisLumAudioProcessor::kMaxStages,
+               "the filter bank holds a cascade for every slot, channel and stage");
+
 namespace
 {
 constexpr float kDefaultQ = (28.5f * 0.55f + 3.5f) * (5.45f * 0.55f + 0.55f);
@@ -37,10 +42,7 @@ float qFor (float steepness, float resonance)
 //==============================================================================
 void KelvarisLumAudioProcessor::resetFilters()
 {
-    for (auto& slot : filterBank)
-        for (auto& side : slot)
-            for (auto& filter : side)
-                filter.reset();
+    filterBank.reset();
 }
 
 void KelvarisLumAudioProcessor::requestFilterReset()
@@ -83,30 +85,23 @@ float KelvarisLumAudioProcessor::getGlobalSemitoneOffset() const
     return semitones;
 }
 
+NodeFrequencyInputs KelvarisLumAudioProcessor::currentNodeFrequencyInputs (float lowestHz) const
+{
+    return { lowestHz, valueOf (param.freqSpread), getGlobalSemitoneOffset(), valueOf (param.stereoSpreadCents),
+             getSampleRateNow() };
+}
+
 float KelvarisLumAudioProcessor::getEffectiveNodeFrequency (const Node& node, int nodeIndex, bool positiveDetune) const
 {
-    auto f = node.frequencyHz;
-    auto reference = getLowestNodeFrequency();
+    const NodeFrequencyRule rule (currentNodeFrequencyInputs (getLowestNodeFrequency()));
+    return rule (node.frequencyHz, nodeIndex, positiveDetune);
+}
 
-    if (! (reference > 0.0f))
-        reference = f;
-
-    if (reference > 0.0f && f > 0.0f)
-    {
-        const auto spread = juce::jlimit (0.25f, 2.5f, orDefault (1.0f + 0.75f * valueOf (param.freqSpread), 1.0f));
-        f = std::pow (2.0f, spread * std::log2 (f / reference)) * reference;
-    }
-
-    f *= std::pow (2.0f, getGlobalSemitoneOffset() / 12.0f);
-
-    const auto weight = 0.65f * (float) ((nodeIndex % 7) + 1) / 7.0f + 0.35f;
-    auto cents = valueOf (param.stereoSpreadCents) * weight;
-
-    if (! positiveDetune)
-        cents = -cents;
-
-    f *= std::pow (2.0f, cents / 1200.0f);
-    return clampNodeFrequency (f, getSampleRateNow());
+bool KelvarisLumAudioProcessor::SlotCoefficientInputs::operator== (const SlotCoefficientInputs& other) const
+{
+    return nodeHz == other.nodeHz && q == other.q && block.lowestHz == other.block.lowestHz
+        && block.freqSpread == other.block.freqSpread && block.semitones == other.block.semitones
+        && block.stereoSpreadCents == other.block.stereoSpreadCents && block.sampleRate == other.block.sampleRate;
 }
 
 //==============================================================================
@@ -167,29 +162,12 @@ void KelvarisLumAudioProcessor::finishUnfilteredBlock (const juce::AudioBuffer<f
         captureSpectrum (outputAnalyzer, buffer, hold);
 }
 
-void KelvarisLumAudioProcessor::updateCoefficients (const NodeArray& snapshot, float q)
+void KelvarisLumAudioProcessor::renewCoefficients (const NodeArray& snapshot, float q)
 {
-    const auto sampleRate = getSampleRateNow();
+    // Read once for the whole block, the lowest node from the block's own snapshot.
+    const auto inputs = currentNodeFrequencyInputs (lowestActiveFrequency (snapshot));
+    std::optional<NodeFrequencyRule> rule;
 
-    for (int slot = 0; slot < kMaxNodes; ++slot)
-    {
-        if (! snapshot[(size_t) slot].active)
-            continue;
-
-        // Both sides are computed even for a mono block.
-        for (int side = 0; side < kMaxChannels; ++side)
-        {
-            // Every stage of this slot and side already holds this object, so writing
-            // the values in place renews the whole cascade without an allocation.
-            const auto f = getEffectiveNodeFrequency (snapshot[(size_t) slot], slot, side == 1);
-            *bandCoefficients[slot][side] = juce::dsp::IIR::ArrayCoefficients<float>::makeBandPass (sampleRate, f, q);
-        }
-    }
-}
-
-void KelvarisLumAudioProcessor::runCascades (const NodeArray& snapshot, int stageCount, float stageGain,
-                                             int channels, int numSamples)
-{
     for (int slot = 0; slot < kMaxNodes; ++slot)
     {
         const auto& node = snapshot[(size_t) slot];
@@ -197,35 +175,55 @@ void KelvarisLumAudioProcessor::runCascades (const NodeArray& snapshot, int stag
         if (! node.active)
             continue;
 
-        const auto gain = juce::Decibels::decibelsToGain (node.gainDb);
+        // The same inputs give the same coefficients: only a change is worked out again.
+        const SlotCoefficientInputs slotInputs { inputs, node.frequencyHz, q };
+        auto& known = coefficientInputs[(size_t) slot];
 
-        for (int c = 0; c < channels; ++c)
+        if (known == slotInputs)
+            continue;
+
+        if (! rule)
+            rule.emplace (inputs);
+
+        const auto centreHz = rule->spreadAndTransposed (node.frequencyHz);
+
+        // Both sides are computed even for a mono block.
+        for (int side = 0; side < kMaxChannels; ++side)
         {
-            const auto* input = filterInputBuffer.getReadPointer (c);
-            auto* wet = wetBuffer.getWritePointer (c);
-            auto* cascade = filterBank[slot][c];
+            const auto f = rule->detuned (centreHz, slot, side == 1);
+            filterBank.setCoefficients (slot, side, KelvarisLum::Dsp::makeBandPass (inputs.sampleRate, f, q));
+        }
 
-            for (int j = 0; j < numSamples; ++j)
-            {
-                auto y = input[j];
+        known = slotInputs;
+    }
+}
 
-                for (int stage = 0; stage < stageCount; ++stage)
-                    y = cascade[stage].processSample (y);
+void KelvarisLumAudioProcessor::runFilterBank (const NodeArray& snapshot, int stageCount, float stageGain,
+                                               int channels, int numSamples)
+{
+    if (channels < 1)
+        return;
 
-                // A broken input sample, or coefficients jumping under a loaded high-Q state,
-                // can overflow a cascade; start it afresh instead of playing or keeping it.
-                if (! std::isfinite (y))
-                {
-                    for (int stage = 0; stage < kMaxStages; ++stage)
-                        cascade[stage].reset();
+    auto& block = filterBankBlock;
+    block.stageCount = stageCount;
+    block.stageGain = stageGain;
 
-                    y = 0.0f;
-                }
+    for (size_t slot = 0; slot < (size_t) kMaxNodes; ++slot)
+    {
+        const auto& node = snapshot[slot];
+        block.active[slot] = node.active;
 
-                wet[j] += stageGain * (gain * y);
-            }
+        if (node.active && ! (node.gainDb == filterBankGainDb[slot]))
+        {
+            block.gain[slot] = juce::Decibels::decibelsToGain (node.gainDb);
+            filterBankGainDb[slot] = node.gainDb;
         }
     }
+
+    const float* input[kMaxChannels] { filterInputBuffer.getReadPointer (0),
+                                       filterInputBuffer.getReadPointer (channels > 1 ? 1 : 0) };
+    float* wet[kMaxChannels] { wetBuffer.getWritePointer (0), wetBuffer.getWritePointer (channels > 1 ? 1 : 0) };
+    filterBank.process (block, input, wet, channels, numSamples);
 }
 
 //==============================================================================
@@ -286,8 +284,8 @@ void KelvarisLumAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
     const auto q = qFor (steepness, valueOf (param.resonance));
     const auto stageGain = juce::Decibels::decibelsToGain (3.0f * (float) (stageCount - 1));
 
-    updateCoefficients (snapshot, q);
-    runCascades (snapshot, stageCount, stageGain, channels, numSamples);
+    renewCoefficients (snapshot, q);
+    runFilterBank (snapshot, stageCount, stageGain, channels, numSamples);
 
     const auto norm = 1.0f / std::sqrt ((float) std::max (active, 1));
     const auto outputGain = juce::Decibels::decibelsToGain (valueOf (param.globalGainDb));

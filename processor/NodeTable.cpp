@@ -169,9 +169,14 @@ KelvarisLumAudioProcessor::NodeArray KelvarisLumAudioProcessor::copyNodes() cons
 float KelvarisLumAudioProcessor::getLowestNodeFrequency() const
 {
     const juce::SpinLock::ScopedLockType lock (nodeLock);
+    return lowestActiveFrequency (nodes);
+}
+
+float KelvarisLumAudioProcessor::lowestActiveFrequency (const NodeArray& table)
+{
     auto lowest = std::numeric_limits<float>::max();
 
-    for (const auto& node : nodes)
+    for (const auto& node : table)
         if (node.active)
             lowest = std::min (lowest, node.frequencyHz);
 

@@ -2,6 +2,8 @@
 
 #include "../editor/PluginEditor.h"
 
+#include <limits>
+
 namespace
 {
 constexpr int kParameterVersion = 0;
@@ -40,21 +42,7 @@ KelvarisLumAudioProcessor::KelvarisLumAudioProcessor()
       parameters (*this, nullptr, "PARAMETERS", createParameterLayout())
 {
     nodes.fill (kClearedNode);
-
-    // Order-2 placeholders: the cascades never run before a block has written band-pass
-    // values into them, and the filter state is sized for them up front.
-    for (auto& slot : bandCoefficients)
-        for (auto& side : slot)
-            side = new Coefficients (1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
-
-    for (int slot = 0; slot < kMaxNodes; ++slot)
-        for (int side = 0; side < kMaxChannels; ++side)
-            for (auto& filter : filterBank[slot][side])
-            {
-                filter.coefficients = bandCoefficients[slot][side];
-                filter.reset();
-            }
-
+    filterBankGainDb.fill (std::numeric_limits<float>::quiet_NaN());
     cacheParameterPointers();
 
     for (auto* analyser : { &inputAnalyzer, &outputAnalyzer })
@@ -168,7 +156,8 @@ void KelvarisLumAudioProcessor::prepareToPlay (double sampleRate, int samplesPer
     resetAnalyzer (inputAnalyzer);
     resetAnalyzer (outputAnalyzer);
     resetSpectra();
-    resetFilters();
+    // Chooses the bank's kernel for this CPU once, and clears every filter state.
+    filterBank.prepare (highestInstructionSet);
 }
 
 void KelvarisLumAudioProcessor::releaseResources()

@@ -6,10 +6,13 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "Musical.h"
 #include "Node.h"
+#include "NodeFrequencyRule.h"
+#include "dsp/ResonatorBank.h"
 
 /** The effect: a bank of up to 32 resonant band-pass nodes with noise, spread,
     stereo detune, MIDI follow, two spectrum analysers and an output-level match.
@@ -93,11 +96,15 @@ public:
     int countActiveNodes() const;
     NodeArray copyNodes() const;
     float getLowestNodeFrequency() const;
+    /** The lowest frequency among the active nodes of `table`, 0 when none is active. */
+    static float lowestActiveFrequency (const NodeArray& table);
 
     //============================================================================== filter bank
     void requestFilterReset();
     float getGlobalSemitoneOffset() const;
     float getEffectiveNodeFrequency (const Node& node, int nodeIndex, bool positiveDetune) const;
+    /** The values besides the node that decide where it sounds, as they stand now. */
+    NodeFrequencyInputs currentNodeFrequencyInputs (float lowestHz) const;
 
     //============================================================================== analysers
     void copySpectrumDb (const SpectrumAnalyzerState& state, std::vector<float>& out) const;
@@ -140,8 +147,16 @@ private:
         std::atomic<float>* noise = nullptr;
     };
 
-    using Filter = juce::dsp::IIR::Filter<float>;
-    using Coefficients = juce::dsp::IIR::Coefficients<float>;
+    /** Everything one slot's band-pass coefficients follow from; equal inputs give equal
+        coefficients (`==` on floats: a NaN never matches, so it is worked out again). */
+    struct SlotCoefficientInputs
+    {
+        NodeFrequencyInputs block;
+        float nodeHz;
+        float q;
+
+        bool operator== (const SlotCoefficientInputs& other) const;
+    };
 
     void cacheParameterPointers();
 
@@ -156,8 +171,8 @@ private:
     void prepareWorkBuffers (const juce::AudioBuffer<float>& buffer, int channels, int numSamples);
     void addPinkNoise (int channels, int numSamples);
     void finishUnfilteredBlock (const juce::AudioBuffer<float>& buffer, int channels, int numSamples, bool analyse, bool hold);
-    void updateCoefficients (const NodeArray& snapshot, float q);
-    void runCascades (const NodeArray& snapshot, int stageCount, float stageGain, int channels, int numSamples);
+    void renewCoefficients (const NodeArray& snapshot, float q);
+    void runFilterBank (const NodeArray& snapshot, int stageCount, float stageGain, int channels, int numSamples);
 
     // analysers
     void captureSpectrum (SpectrumAnalyzerState& state, const juce::AudioBuffer<float>& buffer, bool hold);
@@ -181,10 +196,15 @@ public:
     int selectedNode = -1;
 
 private:
-    Filter filterBank[kMaxNodes][kMaxChannels][kMaxStages];
-    // One coefficient object per node slot and side, rewritten in place every block so that
-    // the audio thread never allocates or frees one.
-    Coefficients::Ptr bandCoefficients[kMaxNodes][kMaxChannels];
+    KelvarisLum::Dsp::ResonatorBank filterBank;
+    // The inputs each active slot's coefficients were last worked out from.
+    std::array<std::optional<SlotCoefficientInputs>, kMaxNodes> coefficientInputs;
+    // What the bank was last asked for; a slot's gain is converted again only when its dB
+    // value changed (NaN at first, which matches nothing).
+    KelvarisLum::Dsp::ResonatorBlock filterBankBlock;
+    std::array<float, kMaxNodes> filterBankGainDb;
+    // The widest instruction set the filter bank may use; the tests lower it to run the baseline.
+    KelvarisLum::Dsp::InstructionSet highestInstructionSet = KelvarisLum::Dsp::InstructionSet::avx2;
 
     juce::AudioBuffer<float> dryBuffer, filterInputBuffer, wetBuffer;
 

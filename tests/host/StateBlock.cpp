@@ -59,4 +59,27 @@ juce::String effectState (const juce::StringPairArray& parameterValues, const st
     text << "</Nodes></PARAMETERS>";
     return text;
 }
+
+juce::StringPairArray defaultParameterValues()
+{
+    juce::StringPairArray values;
+    for (auto* id : { "bypass", "holdSpectrum", "noteSnap", "harmonicSnap", "midiFollow", "rootNote", "mode" })
+        values.set (id, "0");
+    values.set ("centerTarget", "1");
+    for (auto* id : { "freqOffsetSemitones", "globalGainDb", "freqSpread", "stereoSpreadCents" })
+        values.set (id, "0");
+    values.set ("steepness", "0.55");
+    values.set ("resonance", "0.55");
+    values.set ("noise", "0");
+    values.set ("noteGridFilter", "0");
+    values.set ("mix", "1");
+    return values;
+}
+
+juce::MemoryBlock vst3HostState (const juce::MemoryBlock& effectBlock)
+{
+    juce::String xml ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <VST3PluginState><IComponent>");
+    xml << effectBlock.toBase64Encoding() << "</IComponent></VST3PluginState>";
+    return wrap (xml);
+}
 } // namespace StateBlock

@@ -20,4 +20,11 @@ struct NodeEntry
 };
 
 juce::String effectState (const juce::StringPairArray& parameterValues, const std::vector<NodeEntry>& nodes, int selectedNode);
+
+/** Every parameter ID with its default value, as state text gives it. */
+juce::StringPairArray defaultParameterValues();
+
+/** A state that the framework's VST3 hosting hands to a plug-in, holding the effect's block as
+    its component state. */
+juce::MemoryBlock vst3HostState (const juce::MemoryBlock& effectBlock);
 } // namespace StateBlock

@@ -74,13 +74,6 @@ protected:
         return block;
     }
 
-    static juce::MemoryBlock hostStateFor (const juce::MemoryBlock& effectBlock)
-    {
-        juce::String xml ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <VST3PluginState><IComponent>");
-        xml << effectBlock.toBase64Encoding() << "</IComponent></VST3PluginState>";
-        return StateBlock::wrap (xml);
-    }
-
     /** The effect's own block inside a host state: the component state without the wrapper's trailer. */
     static juce::MemoryBlock effectBlockOf (const juce::MemoryBlock& hostState)
     {
@@ -100,22 +93,6 @@ protected:
         const auto* bytes = static_cast<const juce::uint8*> (component.getData());
         const auto length = (size_t) bytes[4] | ((size_t) bytes[5] << 8) | ((size_t) bytes[6] << 16) | ((size_t) bytes[7] << 24);
         return juce::MemoryBlock (component.getData(), std::min (component.getSize(), 8 + length + 1));
-    }
-
-    static juce::StringPairArray defaultParameterValues()
-    {
-        juce::StringPairArray values;
-        for (auto* id : { "bypass", "holdSpectrum", "noteSnap", "harmonicSnap", "midiFollow", "rootNote", "mode" })
-            values.set (id, "0");
-        values.set ("centerTarget", "1");
-        for (auto* id : { "freqOffsetSemitones", "globalGainDb", "freqSpread", "stereoSpreadCents" })
-            values.set (id, "0");
-        values.set ("steepness", "0.55");
-        values.set ("resonance", "0.55");
-        values.set ("noise", "0");
-        values.set ("noteGridFilter", "0");
-        values.set ("mix", "1");
-        return values;
     }
 
     static inline std::unique_ptr<juce::VST3PluginFormat> format;
@@ -298,10 +275,10 @@ TEST_F (Vst3Host, StateOfOneInstanceRestoresIntoAnotherByteForByte)
     parameterNamed (*first, "Mix")->setValueNotifyingHost (0.25f);
     parameterNamed (*first, "Root Note")->setValueNotifyingHost (parameterNamed (*first, "Root Note")->getValueForText ("F#"));
 
-    auto values = defaultParameterValues();
+    auto values = StateBlock::defaultParameterValues();
     values.set ("mix", "0.25");
     values.set ("rootNote", "6");
-    const auto hostState = hostStateFor (StateBlock::wrap (StateBlock::effectState (values, { { 2, 330.0, -3.5 }, { 9, 2500.0, 6.0 } }, 9)));
+    const auto hostState = StateBlock::vst3HostState (StateBlock::wrap (StateBlock::effectState (values, { { 2, 330.0, -3.5 }, { 9, 2500.0, 6.0 } }, 9)));
     first->setStateInformation (hostState.getData(), (int) hostState.getSize());
 
     render (*first, 500.0);
@@ -361,14 +338,14 @@ TEST_P (Vst3HostLevels, RestoredNodeSoundsAsTheParametersSay)
     auto instance = createInstance();
     ASSERT_NE (instance, nullptr);
 
-    auto values = defaultParameterValues();
+    auto values = StateBlock::defaultParameterValues();
     values.set ("steepness", "0"); // one stage at Q 12.4: unity gain at the centre
 
     if (row.parameterId != nullptr)
         values.set (row.parameterId, row.value);
 
     const auto block = StateBlock::wrap (StateBlock::effectState (values, { { 0, 1000.0, 0.0 } }, 0));
-    const auto hostState = hostStateFor (block);
+    const auto hostState = StateBlock::vst3HostState (block);
     instance->setStateInformation (hostState.getData(), (int) hostState.getSize());
 
     const auto output = render (*instance, row.inputHz);

@@ -285,12 +285,11 @@ TEST_P (QualityFactor, BandPassUsesQOfSteepnessAndResonance)
 
     for (int side = 0; side < 2; ++side)
     {
-        const auto* c = access.filter (0, side, 0).coefficients->getRawCoefficients();
-        EXPECT_NEAR (c[0], expected.b0, std::abs (expected.b0) * 2.0e-4f) << "side " << side;
-        EXPECT_EQ (c[1], 0.0f);
-        EXPECT_NEAR (c[2], -expected.b0, std::abs (expected.b0) * 2.0e-4f);
-        EXPECT_NEAR (c[3], expected.a1, 1.0e-5f);
-        EXPECT_NEAR (c[4], expected.a2, 1.0e-5f);
+        // b1 = 0 and b2 = -b0 are built into the bank's band-pass.
+        const auto& c = access.coefficients (0, side);
+        EXPECT_NEAR (c.b0, expected.b0, std::abs (expected.b0) * 2.0e-4f) << "side " << side;
+        EXPECT_NEAR (c.a1, expected.a1, 1.0e-5f);
+        EXPECT_NEAR (c.a2, expected.a2, 1.0e-5f);
     }
 }
 

@@ -91,9 +91,9 @@ void PrintTo (const DetuneCase& row, std::ostream* os)
 
 class StereoDetune : public ::testing::TestWithParam<DetuneCase> {};
 
-float coefficientA1 (KelvarisLumProcessorTestAccess& access, int slot, int side, int stage)
+float coefficientA1 (KelvarisLumProcessorTestAccess& access, int slot, int side)
 {
-    return access.filter (slot, side, stage).coefficients->getRawCoefficients()[3];
+    return access.coefficients (slot, side).a1;
 }
 } // namespace
 
@@ -121,8 +121,8 @@ TEST_P (StereoDetune, ChannelZeroIsBelowAndChannelOneAbove)
     KelvarisLumReference::Biquad lower, upper;
     KelvarisLumReference::setBandPass (lower, 48000.0, below, q);
     KelvarisLumReference::setBandPass (upper, 48000.0, above, q);
-    EXPECT_NEAR (coefficientA1 (access, row.slot, 0, 0), lower.a1, 2.0e-6f);
-    EXPECT_NEAR (coefficientA1 (access, row.slot, 1, 0), upper.a1, 2.0e-6f);
+    EXPECT_NEAR (coefficientA1 (access, row.slot, 0), lower.a1, 2.0e-6f);
+    EXPECT_NEAR (coefficientA1 (access, row.slot, 1), upper.a1, 2.0e-6f);
     ASSERT_GT (std::abs (lower.a1 - upper.a1), 1.0e-4f);
 }
 
@@ -150,7 +150,7 @@ TEST (StereoDetune, MonoUsesTheNegativeSideAndStillComputesTheOther)
     KelvarisLumReference::Biquad lower, upper;
     KelvarisLumReference::setBandPass (lower, 48000.0, 2000.0f * std::pow (2.0f, -70.0f / 1200.0f), q);
     KelvarisLumReference::setBandPass (upper, 48000.0, 2000.0f * std::pow (2.0f, 70.0f / 1200.0f), q);
-    EXPECT_NEAR (coefficientA1 (access, 6, 1, 0), upper.a1, 2.0e-6f);
+    EXPECT_NEAR (coefficientA1 (access, 6, 1), upper.a1, 2.0e-6f);
 
     for (int j = 0; j < 256; ++j)
         expected.setSample (0, j, std::clamp (lower.run (expected.getSample (0, j)), -0.98f, 0.98f));

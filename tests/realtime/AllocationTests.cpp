@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "support/AllocationCounter.h"
-#include "processor/PluginProcessor.h"
+#include "support/InstructionSets.h"
+#include "support/ProcessorTestAccess.h"
 #include "support/ProcessorTestHelpers.h"
 
 namespace
 {
 using KelvarisLumTest::setParameter;
+using KelvarisLumTesting::InstructionSet;
 
 struct RealtimeCase
 {
@@ -28,6 +30,7 @@ const RealtimeCase realtimeCases[] {
     { "StereoThreeStages", 2, 44100.0, 256, 0.55f, false, 32 },
     { "StereoFourStages", 2, 96000.0, 64, 1.0f, false, 32 },
     { "MonoFourStages", 1, 48000.0, 128, 1.0f, false, 32 },
+    { "StereoSevenNodesLongOddBlocks", 2, 44100.0, 1001, 0.55f, false, 7 },
     { "StereoBypassed", 2, 48000.0, 512, 0.55f, true, 32 },
     { "StereoNoNodes", 2, 48000.0, 512, 0.55f, false, 0 },
 };
@@ -37,10 +40,13 @@ void PrintTo (const RealtimeCase& row, std::ostream* os)
     *os << row.name;
 }
 
-/** A processor prepared for a case, with every feature that runs on the audio thread in use. */
-std::unique_ptr<KelvarisLumAudioProcessor> preparedProcessor (const RealtimeCase& row)
+/** A processor prepared for a case, with every feature that runs on the audio thread in use
+    and its filter bank on the given instruction set. */
+std::unique_ptr<KelvarisLumAudioProcessor> preparedProcessor (const RealtimeCase& row, InstructionSet set)
 {
     auto processor = std::make_unique<KelvarisLumAudioProcessor>();
+    KelvarisLumProcessorTestAccess access (*processor);
+    access.limitInstructionSet (set);
 
     if (row.channels == 1)
     {
@@ -51,6 +57,7 @@ std::unique_ptr<KelvarisLumAudioProcessor> preparedProcessor (const RealtimeCase
     }
 
     processor->prepareToPlay (row.sampleRate, row.blockSize);
+    EXPECT_EQ (access.instructionSet(), set);
     setParameter (*processor, "steepness", row.steepness);
     setParameter (*processor, "noise", 0.6f);
     setParameter (*processor, "midiFollow", 1.0f);
@@ -66,13 +73,15 @@ std::unique_ptr<KelvarisLumAudioProcessor> preparedProcessor (const RealtimeCase
     return processor;
 }
 
-class BlockAllocations : public ::testing::TestWithParam<RealtimeCase> {};
+class BlockAllocations : public KelvarisLumTesting::OnEveryInstructionSet<RealtimeCase> {};
 } // namespace
 
 TEST_P (BlockAllocations, NoneOncePrepared)
 {
-    const auto& row = GetParam();
-    auto processor = preparedProcessor (row);
+    const auto& row = this->row();
+    const auto set = this->set();
+
+    auto processor = preparedProcessor (row, set);
 
     // Everything the blocks need is made before counting starts.
     juce::AudioBuffer<float> block (row.channels, row.blockSize);
@@ -104,6 +113,10 @@ TEST_P (BlockAllocations, NoneOncePrepared)
             processor->addNode (900.0f, 3.0f);
         }
 
+        // Automation: the coefficients are worked out anew in the next block.
+        if (b % 7 == 0)
+            setParameter (*processor, "freqOffsetSemitones", (float) (b % 24) - 12.0f);
+
         KelvarisLumTesting::ScopedAllocationCount counting;
         processor->processBlock (buffer, (b % 3 == 0) ? notes : noMidi);
         allocations += counting.finish();
@@ -113,8 +126,10 @@ TEST_P (BlockAllocations, NoneOncePrepared)
     EXPECT_FALSE (processor->isOutputMatchBusy());
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, BlockAllocations, ::testing::ValuesIn (realtimeCases),
-                          [] (const ::testing::TestParamInfo<RealtimeCase>& row) { return std::string (row.param.name); });
+INSTANTIATE_TEST_SUITE_P (Cases, BlockAllocations,
+                          ::testing::Combine (::testing::ValuesIn (realtimeCases),
+                                              ::testing::ValuesIn (KelvarisLumTesting::allInstructionSets)),
+                          KelvarisLumTesting::NamedCaseOnInstructionSet());
 
 TEST (AllocationCounterCheck, SeesADeliberateAllocation)
 {

@@ -14,7 +14,14 @@ struct KelvarisLumProcessorTestAccess
     const float* analysisWindow() const { return processor.analysisWindow; }
     int lastMidiNote() const { return processor.lastMidiNote.load(); }
     float nextPinkSample (int channel) { return processor.nextPinkSample (channel); }
-    juce::dsp::IIR::Filter<float>& filter (int slot, int side, int stage) { return processor.filterBank[slot][side][stage]; }
+    const KelvarisLum::Dsp::BandPassCoefficients& coefficients (int slot, int side) const
+    {
+        return processor.filterBank.getCoefficients (slot, side);
+    }
+
+    /** Lets the filter bank use no set above `highest` from the next prepareToPlay on. */
+    void limitInstructionSet (KelvarisLum::Dsp::InstructionSet highest) { processor.highestInstructionSet = highest; }
+    KelvarisLum::Dsp::InstructionSet instructionSet() const { return processor.filterBank.getInstructionSet(); }
     bool filterResetPending() const { return processor.filterResetRequested.load(); }
 
     // The audio thread's side of the output match, one step at a time, so a test can place

@@ -62,6 +62,18 @@ inline float qFor (float steepness, float resonance)
     return std::clamp ((28.5f * steepness + 3.5f) * (5.45f * resonance + 0.55f), 1.0f, 240.0f);
 }
 
+inline float normalisationFor (int activeNodes)
+{
+    return 1.0f / std::sqrt ((float) std::max (activeNodes, 1));
+}
+
+/** One output sample from the wet sum and the dry input: normalised, gained, mixed, limited. */
+inline float mixAndLimit (float wet, float dry, float norm, float globalGainDb, float mix)
+{
+    const float m = std::clamp (mix, 0.0f, 1.0f);
+    return std::clamp (((wet * norm) * dbToGain (globalGainDb)) * m + dry * (1.0f - m), -0.98f, 0.98f);
+}
+
 inline float clampHz (float hz, double sampleRate)
 {
     if (hz < 18.0f)
@@ -155,17 +167,12 @@ public:
                 }
         }
 
-        const float norm = 1.0f / std::sqrt ((float) std::max ((int) nodes.size(), 1));
-        const float outputGain = dbToGain (settings.globalGainDb);
-        const float m = std::clamp (settings.mix, 0.0f, 1.0f);
+        const float norm = normalisationFor ((int) nodes.size());
 
         for (int c = 0; c < channels; ++c)
             for (int j = 0; j < numSamples; ++j)
-            {
-                const float dry = buffer.getSample (c, j);
-                const float out = ((wet[(size_t) c][(size_t) j] * norm) * outputGain) * m + dry * (1.0f - m);
-                buffer.setSample (c, j, std::clamp (out, -0.98f, 0.98f));
-            }
+                buffer.setSample (c, j, mixAndLimit (wet[(size_t) c][(size_t) j], buffer.getSample (c, j), norm,
+                                                     settings.globalGainDb, settings.mix));
     }
 
 private:
