@@ -17,8 +17,9 @@ if [ -z "${DISPLAY:-}" ] && command -v Xvfb > /dev/null; then
         number=$((number + 1))
     done
     ready=$(mktemp)
-    # The server writes its number into $ready once it accepts clients.
-    Xvfb ":$number" -screen 0 1920x1200x24 -nolisten tcp -displayfd 3 3> "$ready" > /dev/null 2>&1 &
+    # The server writes its number into $ready once it accepts clients. Without -noreset it
+    # starts afresh whenever its last client leaves, and refuses the tests that connect then.
+    Xvfb ":$number" -screen 0 1920x1200x24 -nolisten tcp -noreset -displayfd 3 3> "$ready" > /dev/null 2>&1 &
     xvfb_pid=$!
     trap 'kill $xvfb_pid 2>/dev/null || true; rm -f "$ready"' EXIT
     for _ in $(seq 1 300); do
