@@ -1,0 +1,259 @@
+#include "EditorTestSupport.h"
+
+#include "editor/CachedLayer.h"
+#include "editor/GridLines.h"
+#include "editor/SpectrumBackground.h"
+#include "editor/SpectrumComponent.h"
+#include "support/BusySpectrumScene.h"
+#include "support/NamedCases.h"
+
+#include <functional>
+
+namespace
+{
+using View = KelvarisLumAudioProcessorEditor::SpectrumComponent;
+using KelvarisLum::SpectrumBackground;
+
+// Where the framework's compositing rounds (a cached image drawn over what lies beneath,
+// partly covered pixels at the panel's rounded corners), a channel may differ by one.
+constexpr int compositingTolerance = 1;
+
+const juce::Colour editorBackground (0xff13141b);
+
+/** The largest difference of any channel between two images of one size, and where it is. */
+struct ImageDifference
+{
+    int largest = 0;
+    juce::Point<int> where;
+    int differingPixels = 0;
+};
+
+ImageDifference compareImages (const juce::Image& a, const juce::Image& b)
+{
+    ImageDifference d;
+
+    if (a.getBounds() != b.getBounds())
+    {
+        d.largest = 255;
+        return d;
+    }
+
+    const juce::Image::BitmapData pixelsA (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData pixelsB (b, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < a.getHeight(); ++y)
+    {
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto ca = pixelsA.getPixelColour (x, y), cb = pixelsB.getPixelColour (x, y);
+            const auto difference = std::max ({ std::abs (ca.getRed() - cb.getRed()), std::abs (ca.getGreen() - cb.getGreen()),
+                                                std::abs (ca.getBlue() - cb.getBlue()), std::abs (ca.getAlpha() - cb.getAlpha()) });
+
+            if (difference > 0)
+                ++d.differingPixels;
+
+            if (difference > d.largest)
+            {
+                d.largest = difference;
+                d.where = { x, y };
+            }
+        }
+    }
+
+    return d;
+}
+
+std::ostream& operator<< (std::ostream& os, const ImageDifference& d)
+{
+    return os << "largest channel difference " << d.largest << " at " << d.where.toString() << ", "
+              << d.differingPixels << " pixels differ";
+}
+
+/** A frame as the window draws it: the editor's background, then the view at an offset that
+    is not the context's origin, on a device of this pixel scale. */
+juce::Image renderFrame (View& view, float scale, bool fromCache)
+{
+    const juce::Point<int> offset (3, 5);
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) (view.getWidth() + 2 * offset.x) * scale),
+                       juce::roundToInt ((float) (view.getHeight() + 2 * offset.y) * scale), true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    g.fillAll (editorBackground);
+    g.setOrigin (offset);
+    g.reduceClipRegion (view.getLocalBounds());
+
+    if (fromCache)
+        view.paint (g);
+    else
+        view.paintWithoutCache (g);
+
+    return image;
+}
+
+/** The busiest view: both traces, both grids with every chromatic note, 32 nodes with ghosts. */
+class SpectrumCache : public ::testing::Test
+{
+protected:
+    SpectrumCache()
+    {
+        KelvarisLumTesting::makeBusySpectrumScene (processor);
+        view.setBounds (0, 0, 915, 620);
+    }
+
+    /** The cached frame against the reference, after the cache has drawn at least once. */
+    ImageDifference cachedAgainstReference (float scale)
+    {
+        return compareImages (renderFrame (view, scale, true), renderFrame (view, scale, false));
+    }
+
+    KelvarisLumAudioProcessor processor;
+    KelvarisLum::GuiConfig config = EditorTestSupport::makeConfig();
+    View view { processor, config };
+};
+
+class SpectrumCacheAtScale : public SpectrumCache, public ::testing::WithParamInterface<float> {};
+
+TEST_P (SpectrumCacheAtScale, CachedFrameHasTheReferencePixels)
+{
+    const auto scale = GetParam();
+
+    // The first frame fills the cache; the second is drawn from it.
+    for (const auto* frame : { "first", "second" })
+    {
+        SCOPED_TRACE (frame);
+        const auto difference = cachedAgainstReference (scale);
+        EXPECT_LE (difference.largest, compositingTolerance) << difference;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Scale, SpectrumCacheAtScale, ::testing::Values (1.0f, 2.0f),
+                          [] (const ::testing::TestParamInfo<float>& row) { return "x" + std::to_string ((int) row.param); });
+
+TEST_F (SpectrumCache, BackgroundIsDrawnAgainOnlyWhenItChanges)
+{
+    for (int frame = 0; frame < 3; ++frame)
+        renderFrame (view, 1.0f, true);
+
+    EXPECT_EQ (view.getBackgroundRenderCount(), 1);
+
+    // Parameters and nodes lie above the background; they never touch it.
+    EditorTestSupport::setParameter (processor, "rootNote", 4.0f);
+    processor.addNode (70.0f, 3.0f);
+    renderFrame (view, 1.0f, true);
+    EXPECT_EQ (view.getBackgroundRenderCount(), 1);
+
+    config.colours["grid"] = juce::Colour (0xff405060);
+    renderFrame (view, 1.0f, true);
+    EXPECT_EQ (view.getBackgroundRenderCount(), 2);
+}
+
+//============================================================================== every input in turn
+struct InputChange
+{
+    const char* name;
+    std::function<void (View&, KelvarisLum::GuiConfig&, KelvarisLumAudioProcessor&, float& scale)> apply;
+};
+
+void PrintTo (const InputChange& c, std::ostream* os) { *os << c.name; }
+
+class SpectrumCacheInput : public SpectrumCache, public ::testing::WithParamInterface<InputChange> {};
+
+TEST_P (SpectrumCacheInput, NextFrameShowsTheChange)
+{
+    auto scale = 1.0f;
+    const auto before = renderFrame (view, scale, true);
+
+    GetParam().apply (view, config, processor, scale);
+    const auto reference = renderFrame (view, scale, false);
+    const auto cached = renderFrame (view, scale, true);
+
+    // The change is visible at all, and the cached frame shows it as the reference does.
+    EXPECT_GT (compareImages (before, reference).largest, compositingTolerance);
+    const auto difference = compareImages (cached, reference);
+    EXPECT_LE (difference.largest, compositingTolerance) << difference;
+}
+
+void setSwitch (KelvarisLumAudioProcessor& p, const char* id, bool on) { EditorTestSupport::setParameter (p, id, on ? 1.0f : 0.0f); }
+
+INSTANTIATE_TEST_SUITE_P (Table, SpectrumCacheInput, ::testing::Values (
+    InputChange { "size", [] (View& v, auto&, auto&, float&) { v.setSize (880, 600); } },
+    InputChange { "scale", [] (View&, auto&, auto&, float& scale) { scale = 2.0f; } },
+    InputChange { "theme_colour", [] (View&, KelvarisLum::GuiConfig& c, auto&, float&) { c.colours["panelStrong"] = juce::Colour (0xff302030); } },
+    InputChange { "label_font", [] (View&, KelvarisLum::GuiConfig& c, auto&, float&) { c.gridLabelFont.size += 3.0f; } },
+    InputChange { "style_value", [] (View&, KelvarisLum::GuiConfig& c, auto&, float&) { c.spectrumStyle.graphPaddingX += 6.0f; } },
+    InputChange { "root", [] (View&, auto&, KelvarisLumAudioProcessor& p, float&) { EditorTestSupport::setParameter (p, "rootNote", 7.0f); } },
+    InputChange { "mode", [] (View&, auto&, KelvarisLumAudioProcessor& p, float&) { EditorTestSupport::setParameter (p, "mode", 3.0f); } },
+    InputChange { "filter", [] (View&, auto&, KelvarisLumAudioProcessor& p, float&) { EditorTestSupport::setParameter (p, "noteGridFilter", 2.0f); } },
+    InputChange { "notes_switch", [] (View&, auto&, KelvarisLumAudioProcessor& p, float&) { setSwitch (p, "noteSnap", false); } },
+    InputChange { "harmonics_switch", [] (View&, auto&, KelvarisLumAudioProcessor& p, float&) { setSwitch (p, "harmonicSnap", false); } },
+    InputChange { "lowest_node", [] (View&, auto&, KelvarisLumAudioProcessor& p, float&) { p.setNode (0, 41.0f, -16.0f); } }),
+    KelvarisLumTesting::NamedCase());
+
+//============================================================================== lines without stroking
+TEST (SpectrumNoteLines, FilledLineHasTheStrokedLinesPixels)
+{
+    const juce::Rectangle<float> graph (14.0f, 12.0f, 300.0f, 96.0f);
+    const juce::Colour colour = juce::Colour (0xff7fd6c2).withAlpha (0.5f);
+
+    const auto draw = [&] (float scale, const std::function<void (juce::Graphics&)>& line)
+    {
+        juce::Image image (juce::Image::ARGB, juce::roundToInt (340.0f * scale), juce::roundToInt (120.0f * scale), true,
+                           juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.fillAll (editorBackground);
+        g.setColour (colour);
+        line (g);
+        return image;
+    };
+
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        for (const auto thickness : { 1.0f, 1.35f, 1.45f, 2.0f })
+        {
+            for (const auto x : { 20.0f, 40.25f, 60.5f, 81.71f, 102.997f })
+            {
+                SCOPED_TRACE ("scale " + std::to_string (scale) + ", thickness " + std::to_string (thickness)
+                              + ", x " + std::to_string (x));
+                const auto stroked = draw (scale, [&] (juce::Graphics& g) { g.drawLine (x, graph.getY(), x, graph.getBottom(), thickness); });
+                const auto filled = draw (scale, [&] (juce::Graphics& g) { KelvarisLum::Spectrum::fillVerticalLine (g, x, thickness, graph); });
+                const auto difference = compareImages (filled, stroked);
+                EXPECT_LE (difference.largest, compositingTolerance) << difference;
+            }
+        }
+    }
+}
+
+//============================================================================== the comparison can fail
+/** A background whose comparison forgets everything but the size: a cache keyed on it keeps
+    showing colours the description no longer has. */
+struct SizeOnlyBackground : SpectrumBackground
+{
+    bool operator== (const SizeOnlyBackground& o) const { return width == o.width && height == o.height && scale == o.scale; }
+};
+
+TEST (SpectrumCacheComparison, CatchesAStaleBackground)
+{
+    auto config = EditorTestSupport::makeConfig();
+    const auto describe = [&] { return SizeOnlyBackground { SpectrumBackground::describe (config, 600, 300, 1.0f) }; };
+
+    const auto draw = [] (const std::function<void (juce::Graphics&)>& paint)
+    {
+        juce::Image image (juce::Image::ARGB, 600, 300, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.fillAll (editorBackground);
+        paint (g);
+        return image;
+    };
+
+    KelvarisLum::CachedLayer<SizeOnlyBackground> stale;
+    KelvarisLum::CachedLayer<SpectrumBackground> sound;
+    draw ([&] (juce::Graphics& g) { stale.draw (g, describe()); sound.draw (g, describe()); });
+
+    config.colours["grid"] = juce::Colour (0xffa0b0c0);
+    const auto reference = draw ([&] (juce::Graphics& g) { describe().draw (g); });
+
+    EXPECT_GT (compareImages (draw ([&] (juce::Graphics& g) { stale.draw (g, describe()); }), reference).largest, compositingTolerance);
+    EXPECT_LE (compareImages (draw ([&] (juce::Graphics& g) { sound.draw (g, describe()); }), reference).largest, compositingTolerance);
+}
+} // namespace
