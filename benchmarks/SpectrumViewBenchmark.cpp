@@ -6,6 +6,7 @@
 #include "gui/GuiConfig.h"
 #include "resources/KelvarisLumGuiData.h"
 #include "support/BusySpectrumScene.h"
+#include "support/SpectrumFrameAsBefore.h"
 
 namespace
 {
@@ -22,7 +23,8 @@ KelvarisLum::GuiConfig embeddedGuiConfig()
 }
 
 /** One repaint of the spectrum view at the design size. Arguments: the scale (physical pixels per view unit)
-    and whether the background comes from its cached image (1) or is drawn as before (0). */
+    and whether the view draws its frame (1) or the frame is drawn as before the view kept anything between
+    paints, over the editor's background that the window then painted beneath the transparent view (0). */
 void spectrumViewFrame (benchmark::State& state)
 {
     const auto scale = (float) state.range (0);
@@ -39,12 +41,18 @@ void spectrumViewFrame (benchmark::State& state)
                         juce::roundToInt ((float) designHeight * scale), true, juce::SoftwareImageType());
     juce::Graphics g (target);
     g.addTransform (juce::AffineTransform::scale (scale));
+    const KelvarisLumTesting::SpectrumFrameAsBefore asBefore (processor, config);
     const auto drawFrame = [&]
     {
         if (cached)
+        {
             view.paint (g);
+        }
         else
-            view.paintWithoutCache (g);
+        {
+            g.fillAll (config.colour ("background"));
+            asBefore.paint (g, designWidth, designHeight);
+        }
     };
 
     // The first frame fills the cache and the kept storage; a steady display draws the others.
@@ -62,7 +70,7 @@ void spectrumViewFrame (benchmark::State& state)
     state.counters["ms_per_frame"] = secondsPerFrame * 1000.0;
     // The share of one core that drawing this frame 45 times a second takes.
     state.counters["core_share_at_45fps"] = secondsPerFrame * framesPerSecond;
-    state.SetLabel (cached ? "cached background" : "drawn as before");
+    state.SetLabel (cached ? "cached" : "as before");
 }
 } // namespace
 

@@ -9,9 +9,10 @@ namespace KelvarisLum::Spectrum
     the graph has no height. */
 void fillVerticalGridLine (juce::Graphics& g, float x, juce::Rectangle<float> graph);
 
-/** The line from (x, top) to (x, bottom) of the graph with this thickness, x not rounded: the
-    pixels of Graphics::drawLine, filled as the rectangle the line covers. Stroking builds an
-    edge table as tall as the graph for every line, which made a grid of a hundred lines cost
-    more than the rest of a frame. */
+/** The line from (x, top) to (x, bottom) of the graph with this thickness, x not rounded:
+    exactly the pixels of Graphics::drawLine, blended through rectangles that give each pixel
+    the weight the line's edge table gives it. Stroking builds an edge table as tall as the
+    graph for every line, which made a grid of a hundred lines cost more than the rest of a
+    frame. At device scales other than 1, 2 and 4 the line is stroked. */
 void fillVerticalLine (juce::Graphics& g, float x, float thickness, juce::Rectangle<float> graph);
 } // namespace KelvarisLum::Spectrum

@@ -1,8 +1,10 @@
 #include "SpectrumComponent.h"
 
 #include "GridLines.h"
+#include "NodeMarkerBounds.h"
 #include "SpectrumMapping.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -82,24 +84,9 @@ int KelvarisLumAudioProcessorEditor::SpectrumComponent::choiceIndex (const char*
 //============================================================================== painting
 void KelvarisLumAudioProcessorEditor::SpectrumComponent::paint (juce::Graphics& g)
 {
-    paintFrame (g, true);
-}
-
-void KelvarisLumAudioProcessorEditor::SpectrumComponent::paintWithoutCache (juce::Graphics& g)
-{
-    paintFrame (g, false);
-}
-
-void KelvarisLumAudioProcessorEditor::SpectrumComponent::paintFrame (juce::Graphics& g, bool backgroundFromCache)
-{
     const auto graph = getGraphBounds();
-    const auto background = KelvarisLum::SpectrumBackground::describe (config, getWidth(), getHeight(),
-                                                                       g.getInternalContext().getPhysicalPixelScaleFactor());
-
-    if (backgroundFromCache)
-        backgroundCache.draw (g, background);
-    else
-        background.draw (g);
+    backgroundCache.draw (g, KelvarisLum::SpectrumBackground::describe (config, getWidth(), getHeight(),
+                                                                      g.getInternalContext().getPhysicalPixelScaleFactor()));
 
     drawTraces (g, graph);
 
@@ -245,6 +232,10 @@ void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawNodes (juce::Graphi
         selected = processorRef.selectedNode;
     }
 
+    const Spectrum::MarkerExtent markerExtent { std::max ({ style.nodeHaloRadius, style.nodeRadius,
+                                                            style.nodeOutlineRadius + 0.5f * style.nodeOutlineWidth }),
+                                                style.ghostRadius, 0.5f * style.ghostLineThickness };
+
     for (int i = 0; i < (int) nodes.size(); ++i)
     {
         const auto& node = nodes[(size_t) i];
@@ -257,8 +248,14 @@ void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawNodes (juce::Graphi
         // Where the node really sounds once spread, offsets and detune are applied.
         const auto effectiveHz = processorRef.getEffectiveNodeFrequency (node, i, true);
         const auto ghostX = graph.getX() + Spectrum::frequencyToX (effectiveHz, graph.getWidth());
+        const auto hasGhost = std::abs (ghostX - centre.x) > 1.0f;
 
-        if (std::abs (ghostX - centre.x) > 1.0f)
+        // The software renderer builds each fill's edge table as tall as the clip; within the
+        // node's own bounds its five small shapes no longer walk the whole view's height.
+        const juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (Spectrum::nodeMarkerBounds (centre, hasGhost ? ghostX : centre.x, markerExtent));
+
+        if (hasGhost)
         {
             g.setColour (config.colour ("mint").withAlpha (style.ghostAlpha));
             fillCircle (g, { ghostX, centre.y }, style.ghostRadius);

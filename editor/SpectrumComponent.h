@@ -29,10 +29,6 @@ public:
     void mouseUp (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
 
-    /** The same frame with the background drawn directly rather than from its cached image:
-        the reference that the cached frame must match. */
-    void paintWithoutCache (juce::Graphics& g);
-
     void drawNodes (juce::Graphics& g, juce::Rectangle<float> graph);
 
     /** The node whose marker lies strictly within the hit radius of the position (the nearest,
@@ -54,7 +50,6 @@ private:
     bool isDraggingHarmonicRoot() const;
     void resetDragState();
 
-    void paintFrame (juce::Graphics& g, bool backgroundFromCache);
     void drawTraces (juce::Graphics& g, juce::Rectangle<float> graph);
     void drawTrace (juce::Graphics& g, juce::Rectangle<float> graph, const std::vector<float>& levels,
                     juce::Colour colour, float thickness);

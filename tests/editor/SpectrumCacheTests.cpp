@@ -6,6 +6,7 @@
 #include "editor/SpectrumComponent.h"
 #include "support/BusySpectrumScene.h"
 #include "support/NamedCases.h"
+#include "support/SpectrumFrameAsBefore.h"
 
 #include <functional>
 
@@ -13,10 +14,6 @@ namespace
 {
 using View = KelvarisLumAudioProcessorEditor::SpectrumComponent;
 using KelvarisLum::SpectrumBackground;
-
-// Where the framework's compositing rounds (a cached image drawn over what lies beneath,
-// partly covered pixels at the panel's rounded corners), a channel may differ by one.
-constexpr int compositingTolerance = 1;
 
 const juce::Colour editorBackground (0xff13141b);
 
@@ -69,24 +66,20 @@ std::ostream& operator<< (std::ostream& os, const ImageDifference& d)
               << d.differingPixels << " pixels differ";
 }
 
-/** A frame as the window draws it: the editor's background, then the view at an offset that
-    is not the context's origin, on a device of this pixel scale. */
-juce::Image renderFrame (View& view, float scale, bool fromCache)
+/** A frame as the window draws it: the editor's background, then the view's frame at an
+    offset that is not the context's origin, on a device of this pixel scale. */
+juce::Image renderFrame (juce::Rectangle<int> viewBounds, float scale, juce::Colour beneath,
+                         const std::function<void (juce::Graphics&)>& paintView)
 {
     const juce::Point<int> offset (3, 5);
-    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) (view.getWidth() + 2 * offset.x) * scale),
-                       juce::roundToInt ((float) (view.getHeight() + 2 * offset.y) * scale), true, juce::SoftwareImageType());
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) (viewBounds.getWidth() + 2 * offset.x) * scale),
+                       juce::roundToInt ((float) (viewBounds.getHeight() + 2 * offset.y) * scale), true, juce::SoftwareImageType());
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (scale));
-    g.fillAll (editorBackground);
+    g.fillAll (beneath);
     g.setOrigin (offset);
-    g.reduceClipRegion (view.getLocalBounds());
-
-    if (fromCache)
-        view.paint (g);
-    else
-        view.paintWithoutCache (g);
-
+    g.reduceClipRegion (viewBounds.withZeroOrigin());
+    paintView (g);
     return image;
 }
 
@@ -100,10 +93,22 @@ protected:
         view.setBounds (0, 0, 915, 620);
     }
 
-    /** The cached frame against the reference, after the cache has drawn at least once. */
+    juce::Image renderCached (float scale)
+    {
+        return renderFrame (view.getLocalBounds(), scale, config.colour ("background"), [this] (juce::Graphics& g) { view.paint (g); });
+    }
+
+    /** The frame as the view drew it before anything was kept between paints. */
+    juce::Image renderAsBefore (float scale)
+    {
+        return renderFrame (view.getLocalBounds(), scale, config.colour ("background"), [this] (juce::Graphics& g)
+                            { KelvarisLumTesting::SpectrumFrameAsBefore (processor, config).paint (g, view.getWidth(), view.getHeight()); });
+    }
+
+    /** The cached frame against the frame as before, after the cache has drawn at least once. */
     ImageDifference cachedAgainstReference (float scale)
     {
-        return compareImages (renderFrame (view, scale, true), renderFrame (view, scale, false));
+        return compareImages (renderCached (scale), renderAsBefore (scale));
     }
 
     KelvarisLumAudioProcessor processor;
@@ -122,7 +127,7 @@ TEST_P (SpectrumCacheAtScale, CachedFrameHasTheReferencePixels)
     {
         SCOPED_TRACE (frame);
         const auto difference = cachedAgainstReference (scale);
-        EXPECT_LE (difference.largest, compositingTolerance) << difference;
+        EXPECT_EQ (difference.largest, 0) << difference;
     }
 }
 
@@ -132,18 +137,18 @@ INSTANTIATE_TEST_SUITE_P (Scale, SpectrumCacheAtScale, ::testing::Values (1.0f, 
 TEST_F (SpectrumCache, BackgroundIsDrawnAgainOnlyWhenItChanges)
 {
     for (int frame = 0; frame < 3; ++frame)
-        renderFrame (view, 1.0f, true);
+        renderCached (1.0f);
 
     EXPECT_EQ (view.getBackgroundRenderCount(), 1);
 
     // Parameters and nodes lie above the background; they never touch it.
     EditorTestSupport::setParameter (processor, "rootNote", 4.0f);
     processor.addNode (70.0f, 3.0f);
-    renderFrame (view, 1.0f, true);
+    renderCached (1.0f);
     EXPECT_EQ (view.getBackgroundRenderCount(), 1);
 
     config.colours["grid"] = juce::Colour (0xff405060);
-    renderFrame (view, 1.0f, true);
+    renderCached (1.0f);
     EXPECT_EQ (view.getBackgroundRenderCount(), 2);
 }
 
@@ -161,16 +166,16 @@ class SpectrumCacheInput : public SpectrumCache, public ::testing::WithParamInte
 TEST_P (SpectrumCacheInput, NextFrameShowsTheChange)
 {
     auto scale = 1.0f;
-    const auto before = renderFrame (view, scale, true);
+    const auto before = renderCached (scale);
 
     GetParam().apply (view, config, processor, scale);
-    const auto reference = renderFrame (view, scale, false);
-    const auto cached = renderFrame (view, scale, true);
+    const auto reference = renderAsBefore (scale);
+    const auto cached = renderCached (scale);
 
     // The change is visible at all, and the cached frame shows it as the reference does.
-    EXPECT_GT (compareImages (before, reference).largest, compositingTolerance);
+    EXPECT_GT (compareImages (before, reference).largest, 0);
     const auto difference = compareImages (cached, reference);
-    EXPECT_LE (difference.largest, compositingTolerance) << difference;
+    EXPECT_EQ (difference.largest, 0) << difference;
 }
 
 void setSwitch (KelvarisLumAudioProcessor& p, const char* id, bool on) { EditorTestSupport::setParameter (p, id, on ? 1.0f : 0.0f); }
@@ -192,7 +197,8 @@ INSTANTIATE_TEST_SUITE_P (Table, SpectrumCacheInput, ::testing::Values (
 //============================================================================== lines without stroking
 TEST (SpectrumNoteLines, FilledLineHasTheStrokedLinesPixels)
 {
-    const juce::Rectangle<float> graph (14.0f, 12.0f, 300.0f, 96.0f);
+    // A graph whose edges and lines fall between pixels, drawn away from the context's origin.
+    const juce::Rectangle<float> graph (14.0f, 12.3f, 300.0f, 96.55f);
     const juce::Colour colour = juce::Colour (0xff7fd6c2).withAlpha (0.5f);
 
     const auto draw = [&] (float scale, const std::function<void (juce::Graphics&)>& line)
@@ -202,24 +208,25 @@ TEST (SpectrumNoteLines, FilledLineHasTheStrokedLinesPixels)
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (scale));
         g.fillAll (editorBackground);
+        g.setOrigin ({ 3, 5 });
         g.setColour (colour);
         line (g);
         return image;
     };
 
-    for (const auto scale : { 1.0f, 2.0f })
+    // 1.5 is a scale at which the line is stroked as before.
+    for (const auto scale : { 1.0f, 2.0f, 4.0f, 1.5f })
     {
-        for (const auto thickness : { 1.0f, 1.35f, 1.45f, 2.0f })
+        for (const auto thickness : { 0.6f, 1.0f, 1.35f, 1.45f, 2.0f })
         {
-            for (const auto x : { 20.0f, 40.25f, 60.5f, 81.71f, 102.997f })
-            {
-                SCOPED_TRACE ("scale " + std::to_string (scale) + ", thickness " + std::to_string (thickness)
-                              + ", x " + std::to_string (x));
-                const auto stroked = draw (scale, [&] (juce::Graphics& g) { g.drawLine (x, graph.getY(), x, graph.getBottom(), thickness); });
-                const auto filled = draw (scale, [&] (juce::Graphics& g) { KelvarisLum::Spectrum::fillVerticalLine (g, x, thickness, graph); });
-                const auto difference = compareImages (filled, stroked);
-                EXPECT_LE (difference.largest, compositingTolerance) << difference;
-            }
+            SCOPED_TRACE ("scale " + std::to_string (scale) + ", thickness " + std::to_string (thickness));
+            const auto xs = [] (int i) { return 20.0f + 7.0131f * (float) i; };
+            const auto stroked = draw (scale, [&] (juce::Graphics& g)
+                                       { for (int i = 0; i < 40; ++i) g.drawLine (xs (i), graph.getY(), xs (i), graph.getBottom(), thickness); });
+            const auto filled = draw (scale, [&] (juce::Graphics& g)
+                                      { for (int i = 0; i < 40; ++i) KelvarisLum::Spectrum::fillVerticalLine (g, xs (i), thickness, graph); });
+            const auto difference = compareImages (filled, stroked);
+            EXPECT_EQ (difference.largest, 0) << difference;
         }
     }
 }
@@ -253,7 +260,7 @@ TEST (SpectrumCacheComparison, CatchesAStaleBackground)
     config.colours["grid"] = juce::Colour (0xffa0b0c0);
     const auto reference = draw ([&] (juce::Graphics& g) { describe().draw (g); });
 
-    EXPECT_GT (compareImages (draw ([&] (juce::Graphics& g) { stale.draw (g, describe()); }), reference).largest, compositingTolerance);
-    EXPECT_LE (compareImages (draw ([&] (juce::Graphics& g) { sound.draw (g, describe()); }), reference).largest, compositingTolerance);
+    EXPECT_GT (compareImages (draw ([&] (juce::Graphics& g) { stale.draw (g, describe()); }), reference).largest, 0);
+    EXPECT_EQ (compareImages (draw ([&] (juce::Graphics& g) { sound.draw (g, describe()); }), reference).largest, 0);
 }
 } // namespace
