@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <ctime>
+#include <vector>
 
 #include "editor/SpectrumComponent.h"
 #include "gui/GuiConfig.h"
@@ -37,6 +39,8 @@ void spectrumViewFrame (benchmark::State& state)
     KelvarisLumAudioProcessorEditor::SpectrumComponent view (processor, config);
     view.setBounds (0, 0, designWidth, designHeight);
 
+    // The window's backing image on Linux is ARGB wherever the X server shares memory with the
+    // program (a local display, Xvfb too), opaque window or not; RGB only without shared memory.
     juce::Image target (juce::Image::ARGB, juce::roundToInt ((float) designWidth * scale),
                         juce::roundToInt ((float) designHeight * scale), true, juce::SoftwareImageType());
     juce::Graphics g (target);
@@ -74,8 +78,17 @@ void spectrumViewFrame (benchmark::State& state)
 }
 } // namespace
 
+// Other builds share the machine: the fastest of several runs is the one least disturbed.
+double fastest (const std::vector<double>& runs)
+{
+    return *std::min_element (runs.begin(), runs.end());
+}
+
 BENCHMARK (spectrumViewFrame)
     ->ArgNames ({ "scale", "cached" })
+    ->Repetitions (5)
+    ->ComputeStatistics ("fastest", fastest)
+    ->ReportAggregatesOnly (true)
     ->Args ({ 1, 0 })
     ->Args ({ 1, 1 })
     ->Args ({ 2, 0 })
