@@ -67,12 +67,13 @@ std::ostream& operator<< (std::ostream& os, const ImageDifference& d)
 }
 
 /** A frame as the window draws it: the editor's background, then the view's frame at an
-    offset that is not the context's origin, on a device of this pixel scale. */
-juce::Image renderFrame (juce::Rectangle<int> viewBounds, float scale, juce::Colour beneath,
+    offset that is not the context's origin, on a device of this pixel scale, into a window
+    image of this format (ARGB where the X server shares memory with the program, else RGB). */
+juce::Image renderFrame (juce::Rectangle<int> viewBounds, float scale, juce::Image::PixelFormat format, juce::Colour beneath,
                          const std::function<void (juce::Graphics&)>& paintView)
 {
     const juce::Point<int> offset (3, 5);
-    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) (viewBounds.getWidth() + 2 * offset.x) * scale),
+    juce::Image image (format, juce::roundToInt ((float) (viewBounds.getWidth() + 2 * offset.x) * scale),
                        juce::roundToInt ((float) (viewBounds.getHeight() + 2 * offset.y) * scale), true, juce::SoftwareImageType());
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (scale));
@@ -93,22 +94,16 @@ protected:
         view.setBounds (0, 0, 915, 620);
     }
 
-    juce::Image renderCached (float scale)
+    juce::Image renderCached (float scale, juce::Image::PixelFormat format = juce::Image::ARGB)
     {
-        return renderFrame (view.getLocalBounds(), scale, config.colour ("background"), [this] (juce::Graphics& g) { view.paint (g); });
+        return renderFrame (view.getLocalBounds(), scale, format, config.colour ("background"), [this] (juce::Graphics& g) { view.paint (g); });
     }
 
     /** The frame as the view drew it before anything was kept between paints. */
-    juce::Image renderAsBefore (float scale)
+    juce::Image renderAsBefore (float scale, juce::Image::PixelFormat format = juce::Image::ARGB)
     {
-        return renderFrame (view.getLocalBounds(), scale, config.colour ("background"), [this] (juce::Graphics& g)
+        return renderFrame (view.getLocalBounds(), scale, format, config.colour ("background"), [this] (juce::Graphics& g)
                             { KelvarisLumTesting::SpectrumFrameAsBefore (processor, config).paint (g, view.getWidth(), view.getHeight()); });
-    }
-
-    /** The cached frame against the frame as before, after the cache has drawn at least once. */
-    ImageDifference cachedAgainstReference (float scale)
-    {
-        return compareImages (renderCached (scale), renderAsBefore (scale));
     }
 
     KelvarisLumAudioProcessor processor;
@@ -116,23 +111,37 @@ protected:
     View view { processor, config };
 };
 
-class SpectrumCacheAtScale : public SpectrumCache, public ::testing::WithParamInterface<float> {};
-
-TEST_P (SpectrumCacheAtScale, CachedFrameHasTheReferencePixels)
+struct Device
 {
-    const auto scale = GetParam();
+    const char* name;
+    float scale;
+    juce::Image::PixelFormat windowImage;
+};
+
+void PrintTo (const Device& d, std::ostream* os) { *os << d.name; }
+
+class SpectrumCacheOnDevice : public SpectrumCache, public ::testing::WithParamInterface<Device> {};
+
+TEST_P (SpectrumCacheOnDevice, CachedFrameHasThePixelsOfTheFrameAsBefore)
+{
+    const auto& device = GetParam();
 
     // The first frame fills the cache; the second is drawn from it.
     for (const auto* frame : { "first", "second" })
     {
         SCOPED_TRACE (frame);
-        const auto difference = cachedAgainstReference (scale);
+        const auto difference = compareImages (renderCached (device.scale, device.windowImage),
+                                              renderAsBefore (device.scale, device.windowImage));
         EXPECT_EQ (difference.largest, 0) << difference;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Scale, SpectrumCacheAtScale, ::testing::Values (1.0f, 2.0f),
-                          [] (const ::testing::TestParamInfo<float>& row) { return "x" + std::to_string ((int) row.param); });
+INSTANTIATE_TEST_SUITE_P (Table, SpectrumCacheOnDevice, ::testing::Values (
+    Device { "argb_x1", 1.0f, juce::Image::ARGB },
+    Device { "argb_x2", 2.0f, juce::Image::ARGB },
+    Device { "rgb_x1", 1.0f, juce::Image::RGB },
+    Device { "rgb_x2", 2.0f, juce::Image::RGB }),
+    KelvarisLumTesting::NamedCase());
 
 TEST_F (SpectrumCache, BackgroundIsDrawnAgainOnlyWhenItChanges)
 {
