@@ -16,7 +16,8 @@
     A frame draws the background (panel, border, grids and labels) from an image that is drawn
     again only when the size, the scale or the description's values behind it change; the
     traces, the note and harmonic grids and the nodes are drawn at every paint from copies of
-    the spectra and the node table taken under their locks.
+    the spectra and the node table taken under their locks. Every pixel is the one the view
+    drew when it drew everything through the framework's plain calls at every paint.
 */
 class KelvarisLumAudioProcessorEditor::SpectrumComponent : public juce::Component
 {
