@@ -1,17 +1,16 @@
 #include "SpectrumComponent.h"
 
+#include "GridLines.h"
+#include "NodeMarkerBounds.h"
 #include "SpectrumMapping.h"
-#include "ValueFormat.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
 using NodeArray = KelvarisLumAudioProcessor::NodeArray;
 namespace Spectrum = KelvarisLum::Spectrum;
-
-constexpr float gridFrequencies[] { 20.0f, 50.0f, 100.0f, 200.0f, 500.0f, 1000.0f, 2000.0f, 5000.0f, 10000.0f, 20000.0f };
-constexpr float gridGains[] { -24.0f, -12.0f, 0.0f, 12.0f, 24.0f };
 
 constexpr int lowestGridNote = 12;
 constexpr int highestGridNote = 131;
@@ -29,16 +28,16 @@ int findLowestNodeIndex (const NodeArray& nodes)
     return lowest;
 }
 
+struct NoteLine
+{
+    juce::Colour colour;
+    float thickness;
+};
+
 juce::Point<float> nodePoint (const Node& node, juce::Rectangle<float> graph)
 {
     return { graph.getX() + Spectrum::frequencyToX (node.frequencyHz, graph.getWidth()),
              graph.getY() + Spectrum::gainToY (node.gainDb, graph.getHeight()) };
-}
-
-void fillVerticalLine (juce::Graphics& g, float x, juce::Rectangle<float> graph)
-{
-    if (graph.getBottom() > graph.getY())
-        g.fillRect (juce::Rectangle<float> ((float) juce::roundToInt (x), graph.getY(), 1.0f, graph.getHeight()));
 }
 
 void fillCircle (juce::Graphics& g, juce::Point<float> centre, float radius)
@@ -55,6 +54,10 @@ KelvarisLumAudioProcessorEditor::SpectrumComponent::SpectrumComponent (KelvarisL
     dragStartFrequency = 20.0f;
     dragStartGain = 0.0f;
     setMouseCursor (juce::MouseCursor::CrosshairCursor);
+
+    // The view paints the editor's background at its corners itself: repainting it 45 times a
+    // second then leaves the window and the editor beneath it alone.
+    setOpaque (true);
 }
 
 KelvarisLumAudioProcessorEditor::SpectrumComponent::~SpectrumComponent() = default;
@@ -81,24 +84,10 @@ int KelvarisLumAudioProcessorEditor::SpectrumComponent::choiceIndex (const char*
 //============================================================================== painting
 void KelvarisLumAudioProcessorEditor::SpectrumComponent::paint (juce::Graphics& g)
 {
-    const auto& style = config.spectrumStyle;
-    const auto width = (float) getWidth();
-    const auto height = (float) getHeight();
     const auto graph = getGraphBounds();
+    backgroundCache.draw (g, KelvarisLum::SpectrumBackground::describe (config, getWidth(), getHeight(),
+                                                                      g.getInternalContext().getPhysicalPixelScaleFactor()));
 
-    g.setGradientFill (juce::ColourGradient (config.colour ("panel"), 0.0f, 0.0f,
-                                             config.colour ("panelStrong"), width, height, false));
-    g.fillRoundedRectangle (getLocalBounds().toFloat(), style.panelRadius);
-
-    g.setColour (config.colour ("border"));
-    g.drawRoundedRectangle (juce::Rectangle<float> (0.5f, 0.5f, std::max (0.0f, width - 1.0f), std::max (0.0f, height - 1.0f)),
-                            style.panelRadius, style.borderWidth);
-
-    g.setFont (config.gridLabelFont.toFontOptions());
-    g.setColour (config.colour ("grid"));
-
-    drawFrequencyGrid (g, graph);
-    drawLevelGrid (g, graph);
     drawTraces (g, graph);
 
     if (isSwitchOn ("noteSnap"))
@@ -110,40 +99,9 @@ void KelvarisLumAudioProcessorEditor::SpectrumComponent::paint (juce::Graphics& 
     drawNodes (g, graph);
 }
 
-void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawFrequencyGrid (juce::Graphics& g, juce::Rectangle<float> graph)
-{
-    for (const auto hz : gridFrequencies)
-    {
-        const auto x = graph.getX() + Spectrum::frequencyToX (hz, graph.getWidth());
-        fillVerticalLine (g, x, graph);
-
-        g.setColour (config.colour ("muted").withAlpha (config.spectrumStyle.gridLabelAlpha));
-        g.drawText (KelvarisLum::ValueFormat::formatHz (hz), juce::Rectangle<float> (x + 3.0f, graph.getBottom() - 16.0f, 58.0f, 13.0f),
-                    juce::Justification::centredLeft, false);
-        g.setColour (config.colour ("grid"));
-    }
-}
-
-void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawLevelGrid (juce::Graphics& g, juce::Rectangle<float> graph)
-{
-    for (const auto db : gridGains)
-    {
-        const auto y = graph.getY() + Spectrum::gainToY (db, graph.getHeight());
-
-        if (graph.getWidth() > 0.0f)
-            g.fillRect (juce::Rectangle<float> (graph.getX(), (float) juce::roundToInt (y), graph.getWidth(), 1.0f));
-
-        g.setColour (config.colour ("muted").withAlpha (config.spectrumStyle.gridLabelAlpha));
-        g.drawText (KelvarisLum::ValueFormat::formatDb (db), juce::Rectangle<float> (graph.getX() + 4.0f, y - 14.0f, 54.0f, 13.0f),
-                    juce::Justification::centredLeft, false);
-        g.setColour (config.colour ("grid"));
-    }
-}
-
 void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawTraces (juce::Graphics& g, juce::Rectangle<float> graph)
 {
     const auto& style = config.spectrumStyle;
-    std::vector<float> inputLevels, outputLevels;
 
     processorRef.copySpectrumDb (processorRef.inputAnalyzer, inputLevels);
     processorRef.copySpectrumDb (processorRef.outputAnalyzer, outputLevels);
@@ -160,8 +118,11 @@ void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawTrace (juce::Graphi
         return;
 
     const auto binHz = (float) processorRef.currentSampleRate.load() * (1.0f / (float) KelvarisLumAudioProcessor::kFftSize);
-    juce::Path path;
     bool started = false;
+
+    // clear keeps the storage, so after the first frame building the path allocates nothing.
+    tracePath.clear();
+    tracePath.preallocateSpace (3 * (int) levels.size());
 
     for (size_t k = 1; k < levels.size(); ++k)
     {
@@ -175,17 +136,21 @@ void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawTrace (juce::Graphi
 
         if (started)
         {
-            path.lineTo (point);
+            tracePath.lineTo (point);
         }
         else
         {
-            path.startNewSubPath (point);
+            tracePath.startNewSubPath (point);
             started = true;
         }
     }
 
+    // What Graphics::strokePath does, into a stroke path whose storage is kept as well.
+    const juce::PathStrokeType stroke (thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+    stroke.createStrokedPath (traceStroke, tracePath, {}, g.getInternalContext().getPhysicalPixelScaleFactor());
+
     g.setColour (colour);
-    g.strokePath (path, juce::PathStrokeType (thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    g.fillPath (traceStroke);
 }
 
 void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawNoteGrid (juce::Graphics& g, juce::Rectangle<float> graph)
@@ -194,6 +159,12 @@ void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawNoteGrid (juce::Gra
     const auto root = choiceIndex ("rootNote");
     const auto scale = choiceIndex ("mode");
     const auto filter = choiceIndex ("noteGridFilter");
+
+    // The root, the fourth and the fifth stand out from the other scale notes.
+    const NoteLine rootLine { config.colour ("mint").withAlpha (std::min (2.8f * alpha, 0.58f)), 2.0f };
+    const NoteLine fourthLine { config.colour ("cyan").withAlpha (std::min (2.0f * alpha, 0.42f)), 1.35f };
+    const NoteLine fifthLine { config.colour ("purple").withAlpha (std::min (2.2f * alpha, 0.46f)), 1.45f };
+    const NoteLine otherLine { config.colour ("blue").withAlpha (alpha), 1.0f };
 
     for (int note = lowestGridNote; note <= highestGridNote; ++note)
     {
@@ -208,27 +179,10 @@ void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawNoteGrid (juce::Gra
         const auto pitchClass = Spectrum::pitchClassAboveRoot (note, root);
         const auto x = graph.getX() + Spectrum::frequencyToX (hz, graph.getWidth());
 
-        // The root, the fourth and the fifth stand out from the other scale notes.
-        if (pitchClass == 0)
-        {
-            g.setColour (config.colour ("mint").withAlpha (std::min (2.8f * alpha, 0.58f)));
-            g.drawLine (x, graph.getY(), x, graph.getBottom(), 2.0f);
-        }
-        else if (pitchClass == 5)
-        {
-            g.setColour (config.colour ("cyan").withAlpha (std::min (2.0f * alpha, 0.42f)));
-            g.drawLine (x, graph.getY(), x, graph.getBottom(), 1.35f);
-        }
-        else if (pitchClass == 7)
-        {
-            g.setColour (config.colour ("purple").withAlpha (std::min (2.2f * alpha, 0.46f)));
-            g.drawLine (x, graph.getY(), x, graph.getBottom(), 1.45f);
-        }
-        else
-        {
-            g.setColour (config.colour ("blue").withAlpha (alpha));
-            g.drawLine (x, graph.getY(), x, graph.getBottom(), 1.0f);
-        }
+        const auto& line = pitchClass == 0 ? rootLine : pitchClass == 5 ? fourthLine : pitchClass == 7 ? fifthLine : otherLine;
+
+        g.setColour (line.colour);
+        Spectrum::fillVerticalLine (g, x, line.thickness, graph);
     }
 }
 
@@ -253,7 +207,7 @@ void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawHarmonicGrid (juce:
             continue;
 
         const auto x = graph.getX() + Spectrum::frequencyToX (hz, graph.getWidth());
-        fillVerticalLine (g, x, graph);
+        Spectrum::fillVerticalGridLine (g, x, graph);
 
         if (harmonic <= highestLabelledHarmonic)
         {
@@ -278,6 +232,10 @@ void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawNodes (juce::Graphi
         selected = processorRef.selectedNode;
     }
 
+    const Spectrum::MarkerExtent markerExtent { std::max ({ style.nodeHaloRadius, style.nodeRadius,
+                                                            style.nodeOutlineRadius + 0.5f * style.nodeOutlineWidth }),
+                                                style.ghostRadius, 0.5f * style.ghostLineThickness };
+
     for (int i = 0; i < (int) nodes.size(); ++i)
     {
         const auto& node = nodes[(size_t) i];
@@ -290,8 +248,14 @@ void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawNodes (juce::Graphi
         // Where the node really sounds once spread, offsets and detune are applied.
         const auto effectiveHz = processorRef.getEffectiveNodeFrequency (node, i, true);
         const auto ghostX = graph.getX() + Spectrum::frequencyToX (effectiveHz, graph.getWidth());
+        const auto hasGhost = std::abs (ghostX - centre.x) > 1.0f;
 
-        if (std::abs (ghostX - centre.x) > 1.0f)
+        // The software renderer builds each fill's edge table as tall as the clip; within the
+        // node's own bounds its five small shapes no longer walk the whole view's height.
+        const juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (Spectrum::nodeMarkerBounds (centre, hasGhost ? ghostX : centre.x, markerExtent));
+
+        if (hasGhost)
         {
             g.setColour (config.colour ("mint").withAlpha (style.ghostAlpha));
             fillCircle (g, { ghostX, centre.y }, style.ghostRadius);

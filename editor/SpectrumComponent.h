@@ -2,14 +2,22 @@
 
 #include "PluginEditor.h"
 
+#include "CachedLayer.h"
+#include "SpectrumBackground.h"
+
 #include "gui/GuiConfig.h"
+
+#include <vector>
 
 /** The editor's central view: a logarithmic 20 Hz..20 kHz by ±24 dB graph with the frequency
     and level grid, the analysed input and output spectra, the note and harmonic grids and the
     processor's nodes, which the mouse adds, selects, drags (snapped) and removes.
 
-    Nothing is cached between paints: the node table and spectra are copied under their locks
-    at each paint and drawn from the copies, and the theme is looked up at every use.
+    A frame draws the background (panel, border, grids and labels) from an image that is drawn
+    again only when the size, the scale or the description's values behind it change; the
+    traces, the note and harmonic grids and the nodes are drawn at every paint from copies of
+    the spectra and the node table taken under their locks. Every pixel is the one the view
+    drew when it drew everything through the framework's plain calls at every paint.
 */
 class KelvarisLumAudioProcessorEditor::SpectrumComponent : public juce::Component
 {
@@ -32,6 +40,9 @@ public:
         first (when allowed), then to the nearest allowed note. */
     float applySnapping (float hz, bool allowHarmonic) const;
 
+    /** How often the background has been drawn into its cached image. */
+    int getBackgroundRenderCount() const noexcept { return backgroundCache.getRenderCount(); }
+
     /** The graph inside the view's current bounds. */
     juce::Rectangle<float> getGraphBounds() const;
 
@@ -40,8 +51,6 @@ private:
     bool isDraggingHarmonicRoot() const;
     void resetDragState();
 
-    void drawFrequencyGrid (juce::Graphics& g, juce::Rectangle<float> graph);
-    void drawLevelGrid (juce::Graphics& g, juce::Rectangle<float> graph);
     void drawTraces (juce::Graphics& g, juce::Rectangle<float> graph);
     void drawTrace (juce::Graphics& g, juce::Rectangle<float> graph, const std::vector<float>& levels,
                     juce::Colour colour, float thickness);
@@ -61,6 +70,12 @@ private:
     float harmonicRootFrequency = 0.0f;
     float harmonicMaxRatio = 1.0f;
     KelvarisLumAudioProcessor::NodeArray dragStartNodes;
+
+    KelvarisLum::CachedLayer<KelvarisLum::SpectrumBackground> backgroundCache;
+
+    // Kept between paints only so that a frame reuses their storage.
+    std::vector<float> inputLevels, outputLevels;
+    juce::Path tracePath, traceStroke;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumComponent)
 };

@@ -57,8 +57,10 @@ TEST_F (SpectrumRendering, PanelGridAndNodesHaveTheirThemeColours)
     const auto w = (float) image.getWidth(), h = (float) image.getHeight();
     EditorTestSupport::writePng (image, EditorTestSupport::snapshotFile ("spectrum-view.png"));
 
-    // Rounded corner left clear; the gradient runs from "panel" (top left) to "panelStrong".
-    EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0);
+    // The rounded corner shows the editor's background, which the opaque view paints itself;
+    // the gradient runs from "panel" (top left) to "panelStrong".
+    EXPECT_TRUE (view.isOpaque());
+    EXPECT_PIXEL_NEAR (image, 0, 0, config.colour ("background"), 0);
     EXPECT_PIXEL_NEAR (image, 4, 30, gradientAt (config, w, h, 4, 30), 2);
     EXPECT_PIXEL_NEAR (image, 1022, 300, gradientAt (config, w, h, 1022, 300), 2);
     EXPECT_LT (image.getPixelAt (4, 30).getBlue(), image.getPixelAt (1022, 300).getBlue());

@@ -1,0 +1,275 @@
+#include "EditorTestSupport.h"
+
+#include "editor/CachedLayer.h"
+#include "editor/GridLines.h"
+#include "editor/SpectrumBackground.h"
+#include "editor/SpectrumComponent.h"
+#include "support/BusySpectrumScene.h"
+#include "support/NamedCases.h"
+#include "support/SpectrumFrameAsBefore.h"
+
+#include <functional>
+
+namespace
+{
+using View = KelvarisLumAudioProcessorEditor::SpectrumComponent;
+using KelvarisLum::SpectrumBackground;
+
+const juce::Colour editorBackground (0xff13141b);
+
+/** The largest difference of any channel between two images of one size, and where it is. */
+struct ImageDifference
+{
+    int largest = 0;
+    juce::Point<int> where;
+    int differingPixels = 0;
+};
+
+ImageDifference compareImages (const juce::Image& a, const juce::Image& b)
+{
+    ImageDifference d;
+
+    if (a.getBounds() != b.getBounds())
+    {
+        d.largest = 255;
+        return d;
+    }
+
+    const juce::Image::BitmapData pixelsA (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData pixelsB (b, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < a.getHeight(); ++y)
+    {
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto ca = pixelsA.getPixelColour (x, y), cb = pixelsB.getPixelColour (x, y);
+            const auto difference = std::max ({ std::abs (ca.getRed() - cb.getRed()), std::abs (ca.getGreen() - cb.getGreen()),
+                                                std::abs (ca.getBlue() - cb.getBlue()), std::abs (ca.getAlpha() - cb.getAlpha()) });
+
+            if (difference > 0)
+                ++d.differingPixels;
+
+            if (difference > d.largest)
+            {
+                d.largest = difference;
+                d.where = { x, y };
+            }
+        }
+    }
+
+    return d;
+}
+
+std::ostream& operator<< (std::ostream& os, const ImageDifference& d)
+{
+    return os << "largest channel difference " << d.largest << " at " << d.where.toString() << ", "
+              << d.differingPixels << " pixels differ";
+}
+
+/** A frame as the window draws it: the editor's background, then the view's frame at an
+    offset that is not the context's origin, on a device of this pixel scale, into a window
+    image of this format (ARGB where the X server shares memory with the program, else RGB). */
+juce::Image renderFrame (juce::Rectangle<int> viewBounds, float scale, juce::Image::PixelFormat format, juce::Colour beneath,
+                         const std::function<void (juce::Graphics&)>& paintView)
+{
+    const juce::Point<int> offset (3, 5);
+    juce::Image image (format, juce::roundToInt ((float) (viewBounds.getWidth() + 2 * offset.x) * scale),
+                       juce::roundToInt ((float) (viewBounds.getHeight() + 2 * offset.y) * scale), true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    g.fillAll (beneath);
+    g.setOrigin (offset);
+    g.reduceClipRegion (viewBounds.withZeroOrigin());
+    paintView (g);
+    return image;
+}
+
+/** The busiest view: both traces, both grids with every chromatic note, 32 nodes with ghosts. */
+class SpectrumCache : public ::testing::Test
+{
+protected:
+    SpectrumCache()
+    {
+        KelvarisLumTesting::makeBusySpectrumScene (processor);
+        view.setBounds (0, 0, 915, 620);
+    }
+
+    juce::Image renderCached (float scale, juce::Image::PixelFormat format = juce::Image::ARGB)
+    {
+        return renderFrame (view.getLocalBounds(), scale, format, config.colour ("background"), [this] (juce::Graphics& g) { view.paint (g); });
+    }
+
+    /** The frame as the view drew it before anything was kept between paints. */
+    juce::Image renderAsBefore (float scale, juce::Image::PixelFormat format = juce::Image::ARGB)
+    {
+        return renderFrame (view.getLocalBounds(), scale, format, config.colour ("background"), [this] (juce::Graphics& g)
+                            { KelvarisLumTesting::SpectrumFrameAsBefore (processor, config).paint (g, view.getWidth(), view.getHeight()); });
+    }
+
+    KelvarisLumAudioProcessor processor;
+    KelvarisLum::GuiConfig config = EditorTestSupport::makeConfig();
+    View view { processor, config };
+};
+
+struct Device
+{
+    const char* name;
+    float scale;
+    juce::Image::PixelFormat windowImage;
+};
+
+void PrintTo (const Device& d, std::ostream* os) { *os << d.name; }
+
+class SpectrumCacheOnDevice : public SpectrumCache, public ::testing::WithParamInterface<Device> {};
+
+TEST_P (SpectrumCacheOnDevice, CachedFrameHasThePixelsOfTheFrameAsBefore)
+{
+    const auto& device = GetParam();
+
+    // The first frame fills the cache; the second is drawn from it.
+    for (const auto* frame : { "first", "second" })
+    {
+        SCOPED_TRACE (frame);
+        const auto difference = compareImages (renderCached (device.scale, device.windowImage),
+                                              renderAsBefore (device.scale, device.windowImage));
+        EXPECT_EQ (difference.largest, 0) << difference;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, SpectrumCacheOnDevice, ::testing::Values (
+    Device { "argb_x1", 1.0f, juce::Image::ARGB },
+    Device { "argb_x2", 2.0f, juce::Image::ARGB },
+    Device { "rgb_x1", 1.0f, juce::Image::RGB },
+    Device { "rgb_x2", 2.0f, juce::Image::RGB }),
+    KelvarisLumTesting::NamedCase());
+
+TEST_F (SpectrumCache, BackgroundIsDrawnAgainOnlyWhenItChanges)
+{
+    for (int frame = 0; frame < 3; ++frame)
+        renderCached (1.0f);
+
+    EXPECT_EQ (view.getBackgroundRenderCount(), 1);
+
+    // Parameters and nodes lie above the background; they never touch it.
+    EditorTestSupport::setParameter (processor, "rootNote", 4.0f);
+    processor.addNode (70.0f, 3.0f);
+    renderCached (1.0f);
+    EXPECT_EQ (view.getBackgroundRenderCount(), 1);
+
+    config.colours["grid"] = juce::Colour (0xff405060);
+    renderCached (1.0f);
+    EXPECT_EQ (view.getBackgroundRenderCount(), 2);
+}
+
+//============================================================================== every input in turn
+struct InputChange
+{
+    const char* name;
+    std::function<void (View&, KelvarisLum::GuiConfig&, KelvarisLumAudioProcessor&, float& scale)> apply;
+};
+
+void PrintTo (const InputChange& c, std::ostream* os) { *os << c.name; }
+
+class SpectrumCacheInput : public SpectrumCache, public ::testing::WithParamInterface<InputChange> {};
+
+TEST_P (SpectrumCacheInput, NextFrameShowsTheChange)
+{
+    auto scale = 1.0f;
+    const auto before = renderCached (scale);
+
+    GetParam().apply (view, config, processor, scale);
+    const auto reference = renderAsBefore (scale);
+    const auto cached = renderCached (scale);
+
+    // The change is visible at all, and the cached frame shows it as the reference does.
+    EXPECT_GT (compareImages (before, reference).largest, 0);
+    const auto difference = compareImages (cached, reference);
+    EXPECT_EQ (difference.largest, 0) << difference;
+}
+
+void setSwitch (KelvarisLumAudioProcessor& p, const char* id, bool on) { EditorTestSupport::setParameter (p, id, on ? 1.0f : 0.0f); }
+
+INSTANTIATE_TEST_SUITE_P (Table, SpectrumCacheInput, ::testing::Values (
+    InputChange { "size", [] (View& v, auto&, auto&, float&) { v.setSize (880, 600); } },
+    InputChange { "scale", [] (View&, auto&, auto&, float& scale) { scale = 2.0f; } },
+    InputChange { "theme_colour", [] (View&, KelvarisLum::GuiConfig& c, auto&, float&) { c.colours["panelStrong"] = juce::Colour (0xff302030); } },
+    InputChange { "label_font", [] (View&, KelvarisLum::GuiConfig& c, auto&, float&) { c.gridLabelFont.size += 3.0f; } },
+    InputChange { "style_value", [] (View&, KelvarisLum::GuiConfig& c, auto&, float&) { c.spectrumStyle.graphPaddingX += 6.0f; } },
+    InputChange { "root", [] (View&, auto&, KelvarisLumAudioProcessor& p, float&) { EditorTestSupport::setParameter (p, "rootNote", 7.0f); } },
+    InputChange { "mode", [] (View&, auto&, KelvarisLumAudioProcessor& p, float&) { EditorTestSupport::setParameter (p, "mode", 3.0f); } },
+    InputChange { "filter", [] (View&, auto&, KelvarisLumAudioProcessor& p, float&) { EditorTestSupport::setParameter (p, "noteGridFilter", 2.0f); } },
+    InputChange { "notes_switch", [] (View&, auto&, KelvarisLumAudioProcessor& p, float&) { setSwitch (p, "noteSnap", false); } },
+    InputChange { "harmonics_switch", [] (View&, auto&, KelvarisLumAudioProcessor& p, float&) { setSwitch (p, "harmonicSnap", false); } },
+    InputChange { "lowest_node", [] (View&, auto&, KelvarisLumAudioProcessor& p, float&) { p.setNode (0, 41.0f, -16.0f); } }),
+    KelvarisLumTesting::NamedCase());
+
+//============================================================================== lines without stroking
+TEST (SpectrumNoteLines, FilledLineHasTheStrokedLinesPixels)
+{
+    // A graph whose edges and lines fall between pixels, drawn away from the context's origin.
+    const juce::Rectangle<float> graph (14.0f, 12.3f, 300.0f, 96.55f);
+    const juce::Colour colour = juce::Colour (0xff7fd6c2).withAlpha (0.5f);
+
+    const auto draw = [&] (float scale, const std::function<void (juce::Graphics&)>& line)
+    {
+        juce::Image image (juce::Image::ARGB, juce::roundToInt (340.0f * scale), juce::roundToInt (120.0f * scale), true,
+                           juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.fillAll (editorBackground);
+        g.setOrigin ({ 3, 5 });
+        g.setColour (colour);
+        line (g);
+        return image;
+    };
+
+    // 1.5 is a scale at which the line is stroked as before.
+    for (const auto scale : { 1.0f, 2.0f, 4.0f, 1.5f })
+    {
+        for (const auto thickness : { 0.6f, 1.0f, 1.35f, 1.45f, 2.0f })
+        {
+            SCOPED_TRACE ("scale " + std::to_string (scale) + ", thickness " + std::to_string (thickness));
+            const auto xs = [] (int i) { return 20.0f + 7.0131f * (float) i; };
+            const auto stroked = draw (scale, [&] (juce::Graphics& g)
+                                       { for (int i = 0; i < 40; ++i) g.drawLine (xs (i), graph.getY(), xs (i), graph.getBottom(), thickness); });
+            const auto filled = draw (scale, [&] (juce::Graphics& g)
+                                      { for (int i = 0; i < 40; ++i) KelvarisLum::Spectrum::fillVerticalLine (g, xs (i), thickness, graph); });
+            const auto difference = compareImages (filled, stroked);
+            EXPECT_EQ (difference.largest, 0) << difference;
+        }
+    }
+}
+
+//============================================================================== the comparison can fail
+/** A background whose comparison forgets everything but the size: a cache keyed on it keeps
+    showing colours the description no longer has. */
+struct SizeOnlyBackground : SpectrumBackground
+{
+    bool operator== (const SizeOnlyBackground& o) const { return width == o.width && height == o.height && scale == o.scale; }
+};
+
+TEST (SpectrumCacheComparison, CatchesAStaleBackground)
+{
+    auto config = EditorTestSupport::makeConfig();
+    const auto describe = [&] { return SizeOnlyBackground { SpectrumBackground::describe (config, 600, 300, 1.0f) }; };
+
+    const auto draw = [] (const std::function<void (juce::Graphics&)>& paint)
+    {
+        juce::Image image (juce::Image::ARGB, 600, 300, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.fillAll (editorBackground);
+        paint (g);
+        return image;
+    };
+
+    KelvarisLum::CachedLayer<SizeOnlyBackground> stale;
+    KelvarisLum::CachedLayer<SpectrumBackground> sound;
+    draw ([&] (juce::Graphics& g) { stale.draw (g, describe()); sound.draw (g, describe()); });
+
+    config.colours["grid"] = juce::Colour (0xffa0b0c0);
+    const auto reference = draw ([&] (juce::Graphics& g) { describe().draw (g); });
+
+    EXPECT_GT (compareImages (draw ([&] (juce::Graphics& g) { stale.draw (g, describe()); }), reference).largest, 0);
+    EXPECT_EQ (compareImages (draw ([&] (juce::Graphics& g) { sound.draw (g, describe()); }), reference).largest, 0);
+}
+} // namespace
