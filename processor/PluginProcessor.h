@@ -118,7 +118,9 @@ public:
     juce::AudioProcessorValueTreeState parameters;
 
 private:
-    // Raw (unnormalised) current values of the parameters, one per ID.
+    // Raw (unnormalised) current values of the parameters, one per ID. Fetched once, in the
+    // constructor: the parameter objects never change, and the audio thread reads these
+    // pointers while the message thread restores states.
     struct CachedParameters
     {
         std::atomic<float>* bypass = nullptr;
@@ -143,7 +145,7 @@ private:
     using Filter = juce::dsp::IIR::Filter<float>;
     using Coefficients = juce::dsp::IIR::Coefficients<float>;
 
-    void cacheParameterPointers();
+    static CachedParameters cacheParameterPointers (juce::AudioProcessorValueTreeState& tree);
 
     // Called after every edit of the node table made through the operations above (on the
     // message thread); a state restore is no edit and does not call it.
@@ -173,7 +175,7 @@ private:
 
     double getSampleRateNow() const { return currentSampleRate.load (std::memory_order_relaxed); }
 
-    CachedParameters param;
+    const CachedParameters param;
 
 public:
     mutable juce::SpinLock nodeLock;

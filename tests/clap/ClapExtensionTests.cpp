@@ -3,6 +3,7 @@
 #include "ClapTestHost.h"
 
 #include "processor/PluginProcessor.h"
+#include "support/StateBlocks.h"
 
 #include <cmath>
 #include <set>
@@ -54,6 +55,12 @@ uint32_t fnv1a (const std::string& text)
     }
 
     return hash;
+}
+
+std::vector<unsigned char> bytesOf (const juce::MemoryBlock& block)
+{
+    const auto* data = static_cast<const unsigned char*> (block.getData());
+    return { data, data + block.getSize() };
 }
 
 /** What a saved block holds for one parameter, read by a processor of the test's own. */
@@ -377,6 +384,33 @@ TEST_F (ClapExtensions, StateLoadRefusesAnEmptyOrUnreadableStream)
     EXPECT_FALSE (state.load (instance.plugin, nullptr));
 }
 
+TEST_F (ClapExtensions, StateLoadReadsLongExponentsAsTheProcessorDoes)
+{
+    const auto& params = ext<clap_plugin_params_t> (CLAP_EXT_PARAMS);
+    InputEvents events;
+    events.add (paramValueEvent (0, instance.paramId ("Mix"), 0.3));
+    events.add (paramValueEvent (0, instance.paramId ("Noise"), 0.4));
+    OutputEvents out;
+    params.flush (instance.plugin, events.get(), out.get());
+
+    // Infinite: the parameter's default; zero: zero.
+    MemoryStreams stream;
+    stream.data = bytesOf (KelvarisLumTesting::stateBlock (
+        "<PARAMETERS><PARAM id=\"mix\" value=\"1e9999999999\"/><PARAM id=\"noise\" value=\"2e-9999999999\"/>"
+        "<Nodes><Node index=\"0\" frequencyHz=\"2e-9999999999\" gainDb=\"1e9999999999\"/></Nodes></PARAMETERS>"));
+    ASSERT_TRUE (ext<clap_plugin_state_t> (CLAP_EXT_STATE).load (instance.plugin, &stream.in));
+    EXPECT_EQ (valueOf ("Mix"), 1.0);
+    EXPECT_EQ (valueOf ("Noise"), 0.0);
+
+    KelvarisLumAudioProcessor reader;
+    const auto block = save();
+    reader.setStateInformation (block.data(), (int) block.size());
+    const auto node = reader.copyNodes()[0];
+    EXPECT_TRUE (node.active);
+    EXPECT_EQ (node.frequencyHz, 18.0f);
+    EXPECT_EQ (node.gainDb, 0.0f);
+}
+
 TEST_F (ClapExtensions, ValuesSetByTheHostWhileProcessingAreSaved)
 {
     ASSERT_TRUE (instance.start (48000.0, 128));
@@ -430,6 +464,14 @@ TEST_F (ClapExtensions, StateLoadRefusesWhatIsNoStateAndKeepsTheOldOne)
         { "header only", std::vector<unsigned char> (valid.begin(), valid.begin() + 8), false },
         { "foreign root element", wrongRoot, false },
         { "read error", valid, true },
+        // The CLAP layer's own check is the processor's: text that is not UTF-8 is refused.
+        { "21 bytes ending inside a UTF-8 sequence",
+          bytesOf (KelvarisLumTesting::stateBlockOfBytes ("<PARAMETERS>\xF1", std::nullopt, 0x21324356u, false)), false },
+        { "a stray UTF-8 continuation byte in a value",
+          bytesOf (KelvarisLumTesting::stateBlockOfBytes ("<PARAMETERS><PARAM id=\"globalGainDb\" value=\"42.\xB6" "8\"/></PARAMETERS>")),
+          false },
+        { "a document type",
+          bytesOf (KelvarisLumTesting::stateBlock ("<!DOCTYPE PARAMETERS [<!ENTITY a \"&xa;\">]><PARAMETERS v=\"&a;\"/>")), false },
     };
 
     for (const auto& row : rows)
