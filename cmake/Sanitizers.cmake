@@ -1,0 +1,32 @@
+# Sanitizer builds (scripts/sanitize.sh): KELVARIS_SANITIZE names the sanitizers, as the
+# compiler's -fsanitize= takes them ("address,undefined" or "thread"), and the flags go to every
+# target of this build, the framework's units and the test executables among them.
+set(KELVARIS_SANITIZE "" CACHE STRING "Sanitizers for every target: address,undefined or thread (empty: none)")
+
+if(KELVARIS_SANITIZE)
+    add_compile_options(-fsanitize=${KELVARIS_SANITIZE} -fno-omit-frame-pointer -g)
+    add_link_options(-fsanitize=${KELVARIS_SANITIZE})
+
+    # Undefined behaviour stops a test where it happens, except in the one framework unit below.
+    if(KELVARIS_SANITIZE MATCHES "undefined")
+        add_compile_options(-fno-sanitize-recover=undefined)
+    endif()
+endif()
+
+# The framework's GIF loader (in its graphics unit, reached through the drag cursor) indexes
+# past an array bound on its own cursor image: that unit reports and carries on, and the
+# report is suppressed by name (tests/sanitizers/suppressions.txt). Called once every target
+# exists.
+function(kelvaris_let_framework_graphics_recover)
+    if(NOT KELVARIS_SANITIZE MATCHES "undefined")
+        return()
+    endif()
+
+    foreach(target IN LISTS ARGN)
+        if(TARGET ${target})
+            set_source_files_properties(${JUCE_MODULES_DIR}/juce_graphics/juce_graphics.cpp
+                TARGET_DIRECTORY ${target}
+                PROPERTIES COMPILE_OPTIONS -fsanitize-recover=bounds)
+        endif()
+    endforeach()
+endfunction()
