@@ -4,7 +4,7 @@
 set(KELVARIS_SANITIZE "" CACHE STRING "Sanitizers for every target: address,undefined or thread (empty: none)")
 
 if(KELVARIS_SANITIZE)
-    add_compile_options(-fsanitize=${KELVARIS_SANITIZE} -fno-omit-frame-pointer -g)
+    add_compile_options(-fsanitize=${KELVARIS_SANITIZE} -fno-omit-frame-pointer)
     add_link_options(-fsanitize=${KELVARIS_SANITIZE})
 
     # Undefined behaviour stops a test where it happens, except in the one framework unit below.
@@ -13,10 +13,21 @@ if(KELVARIS_SANITIZE)
     endif()
 endif()
 
+# The framework loads the X11 client libraries at run time and unloads them as it shuts down,
+# before LeakSanitizer looks: what they keep for the display (caches freed only at exit) would
+# show as leaks from unnamed code. The test executables keep them loaded for the whole run,
+# behind the sanitizer's runtime, which must come first; their data then stays reachable.
+set(KELVARIS_SANITIZED_TEST_ENVIRONMENT "")
+
+if(KELVARIS_SANITIZE MATCHES "address")
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
+                    OUTPUT_VARIABLE asan_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
+    set(KELVARIS_SANITIZED_TEST_ENVIRONMENT "LD_PRELOAD=${asan_runtime}:libX11.so.6:libxcb.so.1:libXcursor.so.1")
+endif()
+
 # The framework's GIF loader (in its graphics unit, reached through the drag cursor) indexes
-# past an array bound on its own cursor image: that unit reports and carries on, and the
-# report is suppressed by name (tests/sanitizers/suppressions.txt). Called once every target
-# exists.
+# before the start of an array of its own: that unit reports and carries on, and the report is
+# suppressed by name (tests/sanitizers/suppressions.txt). Called once every target exists.
 function(kelvaris_let_framework_graphics_recover)
     if(NOT KELVARIS_SANITIZE MATCHES "undefined")
         return()

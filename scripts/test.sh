@@ -8,12 +8,19 @@ cd "$(dirname "$0")/.."
 ./scripts/build-windows.sh
 
 # Editor and window tests need a display: give them a virtual one when none is there.
-if [ -z "${DISPLAY:-}" ] && command -v Xvfb > /dev/null; then
-    Xvfb :97 -screen 0 1920x1200x24 -nolisten tcp > /dev/null 2>&1 &
-    xvfb_pid=$!
-    trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
-    export DISPLAY=:97
-    sleep 1
-fi
+source scripts/virtual-display.sh
+start_virtual_display 97
 
 ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 900
+
+# Sanitizer builds and runs on top (scripts/sanitize.sh), each in a build folder of its own:
+#   KELVARIS_SANITIZER_TESTS=none     nothing more
+#   KELVARIS_SANITIZER_TESTS=stress   the stress tests under ThreadSanitizer (the default)
+#   KELVARIS_SANITIZER_TESTS=all      every test under AddressSanitizer + UndefinedBehaviorSanitizer,
+#                                     the processor, CLAP and stress tests under ThreadSanitizer
+case "${KELVARIS_SANITIZER_TESTS:-stress}" in
+    none) ;;
+    stress) ./scripts/sanitize.sh stress ;;
+    all) ./scripts/sanitize.sh all ;;
+    *) echo "KELVARIS_SANITIZER_TESTS is none, stress or all"; exit 2 ;;
+esac

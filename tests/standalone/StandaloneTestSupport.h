@@ -4,6 +4,7 @@
 #include "standalone/SettingsOptions.h"
 
 #include <cstdlib>
+#include <unistd.h>
 #include <vector>
 
 /** A fresh HOME for one test, so the program's settings file lands in a folder of its own. */
@@ -11,8 +12,10 @@ class TemporaryHome
 {
 public:
     TemporaryHome()
+        // The process id in the name: tests run side by side would otherwise pick the same
+        // free name before either had made the folder.
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("kelvaris-standalone-home", {}, false))
+                      .getNonexistentChildFile ("kelvaris-standalone-home-" + juce::String ((int) getpid()), {}, false))
     {
         folder.createDirectory();
         previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});

@@ -285,10 +285,10 @@ public:
     }
 
     int callsOnTheWrongThread() const { return host.callsOnTheWrongThread.load(); }
-    int nonFiniteBlocks() const { return audioThread->nonFiniteBlocks.load(); }
+    int nonFiniteBlocks() const override { return audioThread->nonFiniteBlocks.load(); }
 
     /** The host stops playback for good; the plug-in stays active. */
-    void stopAudio()
+    void stopAudio() override
     {
         if (audioThread == nullptr || audioStopped)
             return;
@@ -399,17 +399,10 @@ TEST (ClapStress, AudioKeepsPlayingWhileTheMainThreadRestoresEditsAndOpensTheEdi
 {
     ClapTest::HostWindow window;
     ASSERT_NE (window.display, nullptr) << "the stress tests need a display for the editor";
-
-    juce::Random random (scriptSeed);
-    const auto offers = makeOfferedStates (sampleRate, random);
     ClapTarget target (window);
     ASSERT_TRUE (target.isReady());
 
-    const auto counts = runScript (target, offers);
-    target.stopAudio();
-
-    EXPECT_EQ (target.nonFiniteBlocks(), 0);
+    const auto counts = runAndJudge (target);
     EXPECT_EQ (target.callsOnTheWrongThread(), 0) << "host calls from a thread the CLAP rules do not allow";
-    expectAThoroughRun (counts);
     EXPECT_GT (counts.hostSteps, 10);
 }

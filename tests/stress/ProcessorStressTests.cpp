@@ -51,8 +51,8 @@ public:
 
     void waitForAudio (int blocks) override { audioThread->waitFor (blocks); }
 
-    int nonFiniteBlocks() const { return audioThread->nonFiniteBlocks.load(); }
-    void stopAudio() { audioThread->stop(); }
+    int nonFiniteBlocks() const override { return audioThread->nonFiniteBlocks.load(); }
+    void stopAudio() override { audioThread->stop(); }
 
 private:
     // The audio thread's side.
@@ -86,13 +86,6 @@ private:
 
 TEST (ProcessorStress, AudioKeepsPlayingWhileTheMessageThreadRestoresEditsAndOpensTheEditor)
 {
-    juce::Random random (scriptSeed);
-    const auto offers = makeOfferedStates (sampleRate, random);
     ProcessorTarget target;
-
-    const auto counts = runScript (target, offers);
-    target.stopAudio();
-
-    EXPECT_EQ (target.nonFiniteBlocks(), 0);
-    expectAThoroughRun (counts);
+    runAndJudge (target);
 }

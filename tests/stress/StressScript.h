@@ -49,6 +49,12 @@ public:
 
     /** Returns once the audio thread has finished this many blocks more. */
     virtual void waitForAudio (int blocks) = 0;
+
+    /** Ends the audio thread for good. */
+    virtual void stopAudio() = 0;
+
+    /** Blocks whose output held a sample that was not finite. */
+    virtual int nonFiniteBlocks() const = 0;
 };
 
 /** Blocks processed one after another on a thread of their own until told to stop; every
@@ -271,5 +277,19 @@ inline void expectAThoroughRun (const ScriptCounts& counts)
     EXPECT_GT (counts.parameterMoves, 50);
     EXPECT_GT (counts.matchRequests, 10);
     EXPECT_GT (counts.editorOpenings, 5);
+}
+
+/** The whole run on a target: the script with the offered states, then the audio stopped and
+    everything judged. */
+inline ScriptCounts runAndJudge (StressTarget& target)
+{
+    juce::Random random (scriptSeed);
+    const auto offers = makeOfferedStates (sampleRate, random);
+    const auto counts = runScript (target, offers);
+    target.stopAudio();
+
+    EXPECT_EQ (target.nonFiniteBlocks(), 0);
+    expectAThoroughRun (counts);
+    return counts;
 }
 } // namespace KelvarisLumStress
