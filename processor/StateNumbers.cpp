@@ -8,10 +8,10 @@ namespace KelvarisLum::StateNumbers
 {
 namespace
 {
-// Up to 9999 the framework's exponent arithmetic stays far inside the int range.
-constexpr juce::int64 maxExponentDigits = 4;
-// Far beyond any real text, and far below the digit counts at which the framework's int digit
-// counters (added to the exponent) could overflow.
+// The framework adds the exponent and the count of mantissa digits in an int. Up to these
+// bounds (nine exponent digits, 10^9 mantissa digits) the sum stays inside the int range, so
+// every text within them is the framework's to read, exactly as it always has.
+constexpr juce::int64 maxExponentDigits = 9;
 constexpr juce::int64 maxMantissaDigits = 1000000000;
 // More than a double can tell apart.
 constexpr std::size_t keptDigits = 20;

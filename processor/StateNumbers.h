@@ -8,10 +8,10 @@
 
     Every text is read as the framework's readers read it (an integer from its leading digits,
     a double by the framework's double reader, text that does not start with a number as 0),
-    except the few texts on which those readers overflow a signed int: an exponent of more than
-    four digits, a mantissa of more digits than any real text has, and an integer beyond the
-    int range. Those are read here instead, and a reader that meets one must not hand the text
-    to the framework.
+    except the texts on which those readers could overflow a signed int: an exponent of more
+    than nine digits (leading zeros aside), a mantissa of more digits than any real text has,
+    and an integer beyond the int range. Those are read here instead, and a reader that meets
+    one must not hand the text to the framework.
 */
 namespace KelvarisLum::StateNumbers
 {
