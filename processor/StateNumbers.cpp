@@ -161,16 +161,22 @@ double readDouble (const juce::String& text)
 
 std::optional<int> readInt (const juce::String& text)
 {
-    auto p = text.getCharPointer().findEndOfWhitespace();
+    // The framework reads an int with the C library's atoi: blanks, a sign, digits; a value
+    // beyond the int range is undefined there (and wraps or saturates by platform).
+    const auto* p = text.toRawUTF8();
+
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+        ++p;
+
     const auto negative = *p == '-';
 
-    if (negative)
+    if (*p == '-' || *p == '+')
         ++p;
 
     const auto limit = negative ? -(juce::int64) std::numeric_limits<int>::min() : (juce::int64) std::numeric_limits<int>::max();
     juce::int64 value = 0;
 
-    for (; isDigit (*p); ++p)
+    for (; *p >= '0' && *p <= '9'; ++p)
     {
         value = value * 10 + (juce::int64) (*p - '0');
 

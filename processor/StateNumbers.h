@@ -22,7 +22,7 @@ bool isSafeForFramework (const juce::String& text);
     "1e9999999999" is infinite, "2e-9999999999" is zero. */
 double readDouble (const juce::String& text);
 
-/** The integer of the text's leading digits (after blanks and an optional minus sign);
-    nothing when they lie outside the int range. */
+/** The integer of the text's leading digits (after blanks and an optional sign), as the
+    framework reads it; nothing when they lie outside the int range. */
 std::optional<int> readInt (const juce::String& text);
 } // namespace KelvarisLum::StateNumbers

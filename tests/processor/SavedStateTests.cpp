@@ -525,7 +525,7 @@ INSTANTIATE_TEST_SUITE_P (
                        "<PARAMETERS selectedNode=\" 5x\"><PARAM id=\"globalGainDb\" value=\"12abc\"/>"
                        "<PARAM id=\"mix\" value=\"+0.5\"/><PARAM id=\"noise\" value=\"abc\"/>"
                        "<PARAM id=\"stereoSpreadCents\" value=\" 1e1\"/><PARAM id=\"freqOffsetSemitones\" value=\"3e\"/><Nodes>"
-                       "<Node index=\"+5\" frequencyHz=\"12abc\" gainDb=\"+5\"/><Node index=\" 5x\" frequencyHz=\"1e3\" gainDb=\"0x10\"/>"
+                       "<Node index=\"+5\" frequencyHz=\"12abc\" gainDb=\"+5\"/><Node index=\" 6x\" frequencyHz=\"1e3\" gainDb=\"0x10\"/>"
                        "<Node index=\"7.9\" frequencyHz=\".5e4\" gainDb=\"1e9999\"/>"
                        // The framework reads a zero with a large exponent as infinite.
                        "<Node index=\"9\" frequencyHz=\"0e99999\" gainDb=\"-1e999999999\"/>"
@@ -537,10 +537,10 @@ INSTANTIATE_TEST_SUITE_P (
                            EXPECT_EQ (parameterValue (p, "noise"), 0.0f);
                            EXPECT_EQ (parameterValue (p, "stereoSpreadCents"), 10.0f);
                            EXPECT_EQ (parameterValue (p, "freqOffsetSemitones"), 3.0f);
-                           // An integer without its sign's plus reads as 0; one from leading digits.
-                           expectOnlyActive (p, { 0, 5, 7, 9 });
-                           expectNode (p, 0, 18.0f, 5.0f);
-                           expectNode (p, 5, 1000.0f, 0.0f);
+                           // An integer from its leading digits, after blanks and a sign.
+                           expectOnlyActive (p, { 5, 6, 7, 9 });
+                           expectNode (p, 5, 18.0f, 5.0f);
+                           expectNode (p, 6, 1000.0f, 0.0f);
                            expectNode (p, 7, 5000.0f, 0.0f);
                            expectNode (p, 9, 440.0f, 0.0f);
                            EXPECT_EQ (selectionOf (p), 5);
