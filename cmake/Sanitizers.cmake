@@ -13,16 +13,29 @@ if(KELVARIS_SANITIZE)
     endif()
 endif()
 
-# The framework loads the X11 client libraries at run time and unloads them as it shuts down,
-# before LeakSanitizer looks: what they keep for the display (caches freed only at exit) would
-# show as leaks from unnamed code. The test executables keep them loaded for the whole run,
-# behind the sanitizer's runtime, which must come first; their data then stays reachable.
+# Libraries loaded at run time and unloaded again before LeakSanitizer looks: what they keep
+# until the process ends would show as leaks from unnamed code. The framework loads the X11
+# client libraries for its windows; the standalone program's audio device opens ALSA's default
+# device, whose JACK plug-in loads the JACK client library (which keeps its client objects when
+# no JACK server runs). The test executables keep these loaded for the whole run, behind the
+# sanitizer's runtime, which must come first; their data then stays reachable.
 set(KELVARIS_SANITIZED_TEST_ENVIRONMENT "")
 
 if(KELVARIS_SANITIZE MATCHES "address")
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
                     OUTPUT_VARIABLE asan_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
-    set(KELVARIS_SANITIZED_TEST_ENVIRONMENT "LD_PRELOAD=${asan_runtime}:libX11.so.6:libxcb.so.1:libXcursor.so.1")
+    set(preloaded ${asan_runtime})
+
+    foreach(library libX11.so.6 libxcb.so.1 libXcursor.so.1 libjack.so.0)
+        find_library(kelvaris_preload_${library} NAMES ${library})
+
+        if(kelvaris_preload_${library})
+            list(APPEND preloaded ${library})
+        endif()
+    endforeach()
+
+    list(JOIN preloaded ":" preload_list)
+    set(KELVARIS_SANITIZED_TEST_ENVIRONMENT "LD_PRELOAD=${preload_list}")
 endif()
 
 # The framework's GIF loader (in its graphics unit, reached through the drag cursor) indexes

@@ -216,9 +216,7 @@ public:
         ClapTest::MemoryStreams stream;
         const auto* bytes = static_cast<const unsigned char*> (block.getData());
         stream.data.assign (bytes, bytes + block.getSize());
-        const auto loaded = state->load (plugin, &stream.in);
-        host.serviceCallbacks (plugin);
-        return loaded;
+        return state->load (plugin, &stream.in);
     }
 
     juce::MemoryBlock save() override

@@ -149,6 +149,8 @@ inline void moveParameter (Processor& processor, const char* id, float normalise
     parameter->endChangeGesture();
 }
 
+/** A restore between two saves, with nothing else of the message thread's between them (no
+    message loop: the editor's timer may apply a finished match). */
 inline void restoreAndJudge (StressTarget& target, const OfferedState& offer, ScriptCounts& counts)
 {
     target.holdHostChanges (true);
