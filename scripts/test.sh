@@ -14,13 +14,16 @@ start_virtual_display 97
 ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 900
 
 # Sanitizer builds and runs on top (scripts/sanitize.sh), each in a build folder of its own:
-#   KELVARIS_SANITIZER_TESTS=none     nothing more
-#   KELVARIS_SANITIZER_TESTS=stress   the stress tests under ThreadSanitizer (the default)
-#   KELVARIS_SANITIZER_TESTS=all      every test under AddressSanitizer + UndefinedBehaviorSanitizer,
-#                                     the processor, CLAP and stress tests under ThreadSanitizer
-case "${KELVARIS_SANITIZER_TESTS:-stress}" in
+#   KELVARIS_SANITIZER_TESTS=ci     the processor, CLAP and stress tests under AddressSanitizer +
+#                                   UndefinedBehaviorSanitizer, the stress tests under
+#                                   ThreadSanitizer (the default: what a 2-core CI has room for)
+#   KELVARIS_SANITIZER_TESTS=all    every test under ASan + UBSan, the processor, CLAP and stress
+#                                   tests under TSan
+#   KELVARIS_SANITIZER_TESTS=none   nothing more
+sanitizer_tests=${KELVARIS_SANITIZER_TESTS:-ci}
+
+case "$sanitizer_tests" in
     none) ;;
-    stress) ./scripts/sanitize.sh stress ;;
-    all) ./scripts/sanitize.sh all ;;
-    *) echo "KELVARIS_SANITIZER_TESTS is none, stress or all"; exit 2 ;;
+    ci | all) ./scripts/sanitize.sh "$sanitizer_tests" ;;
+    *) echo "KELVARIS_SANITIZER_TESTS is ci, all or none"; exit 2 ;;
 esac
