@@ -32,6 +32,18 @@ protected:
         return stream.data;
     }
 
+    /** Values the host sets through flush while the plug-in is inactive. */
+    void hostSets (std::initializer_list<std::pair<const char*, double>> values)
+    {
+        InputEvents events;
+
+        for (const auto& [name, value] : values)
+            events.add (paramValueEvent (0, instance.paramId (name), value));
+
+        OutputEvents out;
+        ext<clap_plugin_params_t> (CLAP_EXT_PARAMS).flush (instance.plugin, events.get(), out.get());
+    }
+
     double valueOf (const char* name)
     {
         double value = -1000.0;
@@ -386,12 +398,7 @@ TEST_F (ClapExtensions, StateLoadRefusesAnEmptyOrUnreadableStream)
 
 TEST_F (ClapExtensions, StateLoadReadsLongExponentsAsTheProcessorDoes)
 {
-    const auto& params = ext<clap_plugin_params_t> (CLAP_EXT_PARAMS);
-    InputEvents events;
-    events.add (paramValueEvent (0, instance.paramId ("Mix"), 0.3));
-    events.add (paramValueEvent (0, instance.paramId ("Noise"), 0.4));
-    OutputEvents out;
-    params.flush (instance.plugin, events.get(), out.get());
+    hostSets ({ { "Mix", 0.3 }, { "Noise", 0.4 } });
 
     // Infinite: the parameter's default; zero: zero.
     MemoryStreams stream;
@@ -437,11 +444,7 @@ TEST_F (ClapExtensions, ValuesSetByTheHostWhileProcessingAreSaved)
 TEST_F (ClapExtensions, StateLoadRefusesWhatIsNoStateAndKeepsTheOldOne)
 {
     const auto& state = ext<clap_plugin_state_t> (CLAP_EXT_STATE);
-    const auto& params = ext<clap_plugin_params_t> (CLAP_EXT_PARAMS);
-    InputEvents events;
-    events.add (paramValueEvent (0, instance.paramId ("Noise"), 0.4));
-    OutputEvents out;
-    params.flush (instance.plugin, events.get(), out.get());
+    hostSets ({ { "Noise", 0.4 } });
     const auto before = save();
 
     auto valid = before;

@@ -15,7 +15,15 @@ namespace
 // its last client leaves, and forgets the atoms made before.
 Display* display()
 {
-    static Display* const connection = XOpenDisplay (nullptr);
+    static Display* const connection = []
+    {
+        // Other clients' windows come and go while the probe lists and asks about them: one
+        // gone in between is simply not the window looked for, and must not end the process
+        // (the default handler exits on BadWindow).
+        XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+        return XOpenDisplay (nullptr);
+    }();
+
     return connection;
 }
 
