@@ -2,12 +2,13 @@
 # Builds and runs the tests under the compiler's sanitizers, each in a build folder of its own:
 #   build-asan/  AddressSanitizer + UndefinedBehaviorSanitizer (with LeakSanitizer)
 #   build-tsan/  ThreadSanitizer
-# Usage: scripts/sanitize.sh [address|thread|all|ci]   (default: all)
+# Usage: scripts/sanitize.sh [address|thread|all|ci|stress]   (default: all)
 #   address  every test under ASan + UBSan
 #   thread   the processor, CLAP and stress tests under TSan
 #   all      both of the above
 #   ci       the processor, CLAP and stress tests under ASan + UBSan and the stress tests under
 #            TSan: what a 2-core CI run has room for (scripts/test.sh)
+#   stress   only the stress tests under TSan, the smallest part
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,7 +24,8 @@ case "$which" in
     thread) asan_scope=none; tsan_scope=core ;;
     all) asan_scope=all; tsan_scope=core ;;
     ci) asan_scope=core; tsan_scope=stress ;;
-    *) echo "usage: $0 [address|thread|all|ci]"; exit 2 ;;
+    stress) asan_scope=none; tsan_scope=stress ;;
+    *) echo "usage: $0 [address|thread|all|ci|stress]"; exit 2 ;;
 esac
 
 # Tests that cannot run under a sanitizer, by ctest label (a whole test executable) or by name.

@@ -19,11 +19,12 @@ ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 900
 #                                   ThreadSanitizer (the default: what a 2-core CI has room for)
 #   KELVARIS_SANITIZER_TESTS=all    every test under ASan + UBSan, the processor, CLAP and stress
 #                                   tests under TSan
+#   KELVARIS_SANITIZER_TESTS=stress only the stress tests under TSan
 #   KELVARIS_SANITIZER_TESTS=none   nothing more
 sanitizer_tests=${KELVARIS_SANITIZER_TESTS:-ci}
 
 case "$sanitizer_tests" in
     none) ;;
-    ci | all) ./scripts/sanitize.sh "$sanitizer_tests" ;;
-    *) echo "KELVARIS_SANITIZER_TESTS is ci, all or none"; exit 2 ;;
+    ci | all | stress) ./scripts/sanitize.sh "$sanitizer_tests" ;;
+    *) echo "KELVARIS_SANITIZER_TESTS is ci, all, stress or none"; exit 2 ;;
 esac
