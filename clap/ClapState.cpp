@@ -2,8 +2,9 @@
 
 #include "ClapPlugin.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "processor/StateBlockReader.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace KelvarisLum::Clap
@@ -11,8 +12,8 @@ namespace KelvarisLum::Clap
 namespace
 {
 // Far beyond what the processor writes (a few kilobytes); stops a runaway stream.
-constexpr juce::int64 maxStateBytes = 16 * 1024 * 1024;
-constexpr std::size_t readChunkBytes = 4096;
+constexpr std::size_t maxStateBytes = 16 * 1024 * 1024;
+constexpr std::size_t firstReadBytes = 4096;
 } // namespace
 
 bool writeWholeBlock (const clap_ostream_t& stream, const juce::MemoryBlock& block)
@@ -42,22 +43,34 @@ bool readWholeStream (const clap_istream_t& stream, juce::MemoryBlock& block)
     if (stream.read == nullptr)
         return false;
 
-    char chunk[readChunkBytes];
+    // The block doubles whenever it is full, so that a long stream costs linear time; one
+    // byte of room beyond the largest state tells a stream that goes on from one that ends.
+    block.setSize (0);
+    std::size_t used = 0;
 
     for (;;)
     {
-        const auto result = stream.read (&stream, chunk, sizeof (chunk));
+        if (used == block.getSize())
+        {
+            if (used > maxStateBytes)
+                return false;
+
+            block.setSize (std::min (std::max (firstReadBytes, 2 * used), maxStateBytes + 1));
+        }
+
+        const auto room = block.getSize() - used;
+        const auto result = stream.read (&stream, static_cast<char*> (block.getData()) + used, (uint64_t) room);
 
         if (result == 0)
+        {
+            block.setSize (used);
             return true;
+        }
 
-        if (result < 0 || (std::size_t) result > sizeof (chunk))
+        if (result < 0 || (uint64_t) result > room)
             return false;
 
-        if ((juce::int64) block.getSize() + result > maxStateBytes)
-            return false;
-
-        block.append (chunk, (std::size_t) result);
+        used += (std::size_t) result;
     }
 }
 
@@ -67,8 +80,7 @@ bool isProcessorStateBlock (const juce::MemoryBlock& block)
         return false;
 
     // The same reader the processor uses, so the answer matches what it will accept.
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-    return xml != nullptr && xml->hasTagName ("PARAMETERS");
+    return KelvarisLum::readStateBlock (block.getData(), (int) block.getSize()) != nullptr;
 }
 
 //==============================================================================

@@ -9,10 +9,11 @@ namespace KelvarisLum::Clap
 /** Writes the whole block, however many pieces the stream takes it in. */
 bool writeWholeBlock (const clap_ostream_t& stream, const juce::MemoryBlock& block);
 
-/** Reads the stream to its end; false on a read error or a stream beyond any real state. */
+/** Reads the stream to its end into the block (replacing what it held); false on a read error
+    or a stream longer than any real state (16 MiB). */
 bool readWholeStream (const clap_istream_t& stream, juce::MemoryBlock& block);
 
-/** True when the data is a state block the processor would accept. */
+/** True when the data is a state block the processor would accept: the processor's own check. */
 bool isProcessorStateBlock (const juce::MemoryBlock& block);
 
 const clap_plugin_state_t* stateExtension();

@@ -1,5 +1,7 @@
 #include "PluginProcessor.h"
 
+#include "StateBlockReader.h"
+
 #include "../editor/PluginEditor.h"
 
 #include <limits>
@@ -39,11 +41,11 @@ KelvarisLumAudioProcessor::KelvarisLumAudioProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "PARAMETERS", createParameterLayout())
+      parameters (*this, nullptr, KelvarisLum::stateTreeType, createParameterLayout()),
+      param (cacheParameterPointers (parameters))
 {
     nodes.fill (kClearedNode);
     filterBankGainDb.fill (std::numeric_limits<float>::quiet_NaN());
-    cacheParameterPointers();
 
     for (auto* analyser : { &inputAnalyzer, &outputAnalyzer })
         std::fill (std::begin (analyser->spectrumDb), std::end (analyser->spectrumDb), kSpectrumFloorDb);
@@ -81,25 +83,28 @@ juce::AudioProcessorValueTreeState::ParameterLayout KelvarisLumAudioProcessor::c
     return layout;
 }
 
-void KelvarisLumAudioProcessor::cacheParameterPointers()
+KelvarisLumAudioProcessor::CachedParameters
+    KelvarisLumAudioProcessor::cacheParameterPointers (juce::AudioProcessorValueTreeState& tree)
 {
-    param.bypass = parameters.getRawParameterValue ("bypass");
-    param.holdSpectrum = parameters.getRawParameterValue ("holdSpectrum");
-    param.noteSnap = parameters.getRawParameterValue ("noteSnap");
-    param.harmonicSnap = parameters.getRawParameterValue ("harmonicSnap");
-    param.midiFollow = parameters.getRawParameterValue ("midiFollow");
-    param.rootNote = parameters.getRawParameterValue ("rootNote");
-    param.mode = parameters.getRawParameterValue ("mode");
-    param.noteGridFilter = parameters.getRawParameterValue ("noteGridFilter");
-    param.centerTarget = parameters.getRawParameterValue ("centerTarget");
-    param.freqOffsetSemitones = parameters.getRawParameterValue ("freqOffsetSemitones");
-    param.globalGainDb = parameters.getRawParameterValue ("globalGainDb");
-    param.mix = parameters.getRawParameterValue ("mix");
-    param.freqSpread = parameters.getRawParameterValue ("freqSpread");
-    param.stereoSpreadCents = parameters.getRawParameterValue ("stereoSpreadCents");
-    param.steepness = parameters.getRawParameterValue ("steepness");
-    param.resonance = parameters.getRawParameterValue ("resonance");
-    param.noise = parameters.getRawParameterValue ("noise");
+    CachedParameters pointers;
+    pointers.bypass = tree.getRawParameterValue ("bypass");
+    pointers.holdSpectrum = tree.getRawParameterValue ("holdSpectrum");
+    pointers.noteSnap = tree.getRawParameterValue ("noteSnap");
+    pointers.harmonicSnap = tree.getRawParameterValue ("harmonicSnap");
+    pointers.midiFollow = tree.getRawParameterValue ("midiFollow");
+    pointers.rootNote = tree.getRawParameterValue ("rootNote");
+    pointers.mode = tree.getRawParameterValue ("mode");
+    pointers.noteGridFilter = tree.getRawParameterValue ("noteGridFilter");
+    pointers.centerTarget = tree.getRawParameterValue ("centerTarget");
+    pointers.freqOffsetSemitones = tree.getRawParameterValue ("freqOffsetSemitones");
+    pointers.globalGainDb = tree.getRawParameterValue ("globalGainDb");
+    pointers.mix = tree.getRawParameterValue ("mix");
+    pointers.freqSpread = tree.getRawParameterValue ("freqSpread");
+    pointers.stereoSpreadCents = tree.getRawParameterValue ("stereoSpreadCents");
+    pointers.steepness = tree.getRawParameterValue ("steepness");
+    pointers.resonance = tree.getRawParameterValue ("resonance");
+    pointers.noise = tree.getRawParameterValue ("noise");
+    return pointers;
 }
 
 //==============================================================================

@@ -125,7 +125,9 @@ public:
     juce::AudioProcessorValueTreeState parameters;
 
 private:
-    // Raw (unnormalised) current values of the parameters, one per ID.
+    // Raw (unnormalised) current values of the parameters, one per ID. Fetched once, in the
+    // constructor: the parameter objects never change, and the audio thread reads these
+    // pointers while the message thread restores states.
     struct CachedParameters
     {
         std::atomic<float>* bypass = nullptr;
@@ -158,7 +160,7 @@ private:
         bool operator== (const SlotCoefficientInputs& other) const;
     };
 
-    void cacheParameterPointers();
+    static CachedParameters cacheParameterPointers (juce::AudioProcessorValueTreeState& tree);
 
     // Called after every edit of the node table made through the operations above (on the
     // message thread); a state restore is no edit and does not call it.
@@ -188,7 +190,7 @@ private:
 
     double getSampleRateNow() const { return currentSampleRate.load (std::memory_order_relaxed); }
 
-    CachedParameters param;
+    const CachedParameters param;
 
 public:
     mutable juce::SpinLock nodeLock;

@@ -1,15 +1,16 @@
 #include "PluginProcessor.h"
 
+#include "StateBlockReader.h"
+#include "StateNumbers.h"
+
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <set>
 #include <vector>
 
 namespace
 {
-constexpr std::uint32_t kBinaryXmlMagic = 0x21324356u;
-constexpr int kHeaderBytes = 8;
-
 const char* const kNodesTag = "Nodes";
 const char* const kNodeTag = "Node";
 const juce::Identifier kSelectedNodeAttribute { "selectedNode" };
@@ -35,28 +36,17 @@ bool readFiniteAttribute (const juce::XmlElement& element, const juce::Identifie
     if (! element.hasAttribute (name.toString()))
         return false;
 
-    value = element.getDoubleAttribute (name);
+    value = KelvarisLum::StateNumbers::readDouble (element.getStringAttribute (name));
     return std::isfinite (value);
 }
 
-std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes)
+// Nothing when the attribute is absent or its number lies outside the int range.
+std::optional<int> readIntAttribute (const juce::XmlElement& element, const juce::Identifier& name)
 {
-    if (data == nullptr || sizeInBytes <= kHeaderBytes)
-        return {};
+    if (! element.hasAttribute (name.toString()))
+        return std::nullopt;
 
-    const auto* bytes = static_cast<const char*> (data);
-
-    if (juce::ByteOrder::littleEndianInt (bytes) != kBinaryXmlMagic)
-        return {};
-
-    const auto textLength = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
-
-    if (textLength <= 0)
-        return {};
-
-    // A stored length beyond the data present is cut to what is there.
-    const auto text = juce::String::fromUTF8 (bytes + kHeaderBytes, std::min (sizeInBytes - kHeaderBytes, textLength));
-    return juce::XmlDocument (text).getDocumentElement();
+    return KelvarisLum::StateNumbers::readInt (element.getStringAttribute (name));
 }
 
 Node readNode (const juce::XmlElement& element, double sampleRate)
@@ -99,22 +89,32 @@ void removeNodesElements (juce::XmlElement& root)
     }
 }
 
-// A parameter value that is not a finite number is replaced by the parameter's default, so
-// that NaN or infinity never reaches the audio path.
-void replaceNonFiniteParameterValues (juce::XmlElement& root, juce::AudioProcessorValueTreeState& parameters)
+// The parameter tree hands the values to the framework's own number reader. A value that is
+// not a finite number is replaced by the parameter's default, so that NaN or infinity never
+// reaches the audio path; a text that reader cannot take is replaced by the number it holds.
+void makeParameterValuesPlayable (juce::XmlElement& root, juce::AudioProcessorValueTreeState& parameters)
 {
     for (auto* child : root.getChildIterator())
     {
-        auto* parameter = parameters.getParameter (child->getStringAttribute (kIdAttribute));
-
-        if (! child->hasAttribute (kValueAttribute.toString())
-            || isFiniteFloat (child->getDoubleAttribute (kValueAttribute)))
+        if (! child->hasAttribute (kValueAttribute.toString()))
             continue;
 
-        if (parameter != nullptr)
+        const auto text = child->getStringAttribute (kValueAttribute);
+        const auto value = KelvarisLum::StateNumbers::readDouble (text);
+
+        if (isFiniteFloat (value))
+        {
+            if (! KelvarisLum::StateNumbers::isSafeForFramework (text))
+                child->setAttribute (kValueAttribute, value);
+        }
+        else if (auto* parameter = parameters.getParameter (child->getStringAttribute (kIdAttribute)))
+        {
             child->setAttribute (kValueAttribute, (double) parameter->convertFrom0to1 (parameter->getDefaultValue()));
+        }
         else
+        {
             child->removeAttribute (kValueAttribute);
+        }
     }
 }
 
@@ -199,10 +199,9 @@ void KelvarisLumAudioProcessor::getStateInformation (juce::MemoryBlock& destData
 
 void KelvarisLumAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    auto root = parseStateBlock (data, sizeInBytes);
-    const auto treeType = parameters.state.getType();
+    auto root = KelvarisLum::readStateBlock (data, sizeInBytes);
 
-    if (root == nullptr || ! root->getTagName().equalsIgnoreCase (treeType.toString()))
+    if (root == nullptr)
         return;
 
     removeRepeatedAttributes (*root);
@@ -213,30 +212,30 @@ void KelvarisLumAudioProcessor::setStateInformation (const void* data, int sizeI
 
     if (auto* nodesElement = findFirstChildIgnoringCase (*root, kNodesTag))
     {
-        selection = root->getIntAttribute (kSelectedNodeAttribute, -1);
+        selection = readIntAttribute (*root, kSelectedNodeAttribute).value_or (-1);
         const auto sampleRate = getSampleRateNow();
 
         for (auto* child : nodesElement->getChildIterator())
         {
-            if (! hasTagIgnoringCase (*child, kNodeTag) || ! child->hasAttribute (kIndexAttribute.toString()))
+            if (! hasTagIgnoringCase (*child, kNodeTag))
                 continue;
 
-            const auto index = child->getIntAttribute (kIndexAttribute);
+            const auto index = readIntAttribute (*child, kIndexAttribute);
 
-            if (index < 0 || index >= kMaxNodes)
+            if (! index.has_value() || *index < 0 || *index >= kMaxNodes)
                 continue;
 
-            table[(size_t) index] = readNode (*child, sampleRate);
+            table[(size_t) *index] = readNode (*child, sampleRate);
         }
     }
 
     // Every node list goes, not only the first: one left behind would be saved again and
     // read back in place of the real nodes.
     removeNodesElements (*root);
-    replaceNonFiniteParameterValues (*root, parameters);
+    makeParameterValuesPlayable (*root, parameters);
     removeTextElements (*root);
     // The tree keeps its own type whatever case the block spelt it in.
-    root->setTagName (treeType.toString());
+    root->setTagName (parameters.state.getType().toString());
 
     auto restored = juce::ValueTree::fromXml (*root);
 
@@ -244,7 +243,6 @@ void KelvarisLumAudioProcessor::setStateInformation (const void* data, int sizeI
         return;
 
     parameters.replaceState (restored);
-    cacheParameterPointers();
 
     {
         const juce::SpinLock::ScopedLockType lock (nodeLock);

@@ -3,6 +3,7 @@
 #include "ClapTestHost.h"
 
 #include "processor/PluginProcessor.h"
+#include "support/StateBlocks.h"
 
 #include <cmath>
 #include <set>
@@ -31,6 +32,18 @@ protected:
         return stream.data;
     }
 
+    /** Values the host sets through flush while the plug-in is inactive. */
+    void hostSets (std::initializer_list<std::pair<const char*, double>> values)
+    {
+        InputEvents events;
+
+        for (const auto& [name, value] : values)
+            events.add (paramValueEvent (0, instance.paramId (name), value));
+
+        OutputEvents out;
+        ext<clap_plugin_params_t> (CLAP_EXT_PARAMS).flush (instance.plugin, events.get(), out.get());
+    }
+
     double valueOf (const char* name)
     {
         double value = -1000.0;
@@ -54,6 +67,12 @@ uint32_t fnv1a (const std::string& text)
     }
 
     return hash;
+}
+
+std::vector<unsigned char> bytesOf (const juce::MemoryBlock& block)
+{
+    const auto* data = static_cast<const unsigned char*> (block.getData());
+    return { data, data + block.getSize() };
 }
 
 /** What a saved block holds for one parameter, read by a processor of the test's own. */
@@ -377,6 +396,28 @@ TEST_F (ClapExtensions, StateLoadRefusesAnEmptyOrUnreadableStream)
     EXPECT_FALSE (state.load (instance.plugin, nullptr));
 }
 
+TEST_F (ClapExtensions, StateLoadReadsLongExponentsAsTheProcessorDoes)
+{
+    hostSets ({ { "Mix", 0.3 }, { "Noise", 0.4 } });
+
+    // Infinite: the parameter's default; zero: zero.
+    MemoryStreams stream;
+    stream.data = bytesOf (KelvarisLumTesting::stateBlock (
+        "<PARAMETERS><PARAM id=\"mix\" value=\"1e9999999999\"/><PARAM id=\"noise\" value=\"2e-9999999999\"/>"
+        "<Nodes><Node index=\"0\" frequencyHz=\"2e-9999999999\" gainDb=\"1e9999999999\"/></Nodes></PARAMETERS>"));
+    ASSERT_TRUE (ext<clap_plugin_state_t> (CLAP_EXT_STATE).load (instance.plugin, &stream.in));
+    EXPECT_EQ (valueOf ("Mix"), 1.0);
+    EXPECT_EQ (valueOf ("Noise"), 0.0);
+
+    KelvarisLumAudioProcessor reader;
+    const auto block = save();
+    reader.setStateInformation (block.data(), (int) block.size());
+    const auto node = reader.copyNodes()[0];
+    EXPECT_TRUE (node.active);
+    EXPECT_EQ (node.frequencyHz, 18.0f);
+    EXPECT_EQ (node.gainDb, 0.0f);
+}
+
 TEST_F (ClapExtensions, ValuesSetByTheHostWhileProcessingAreSaved)
 {
     ASSERT_TRUE (instance.start (48000.0, 128));
@@ -403,11 +444,7 @@ TEST_F (ClapExtensions, ValuesSetByTheHostWhileProcessingAreSaved)
 TEST_F (ClapExtensions, StateLoadRefusesWhatIsNoStateAndKeepsTheOldOne)
 {
     const auto& state = ext<clap_plugin_state_t> (CLAP_EXT_STATE);
-    const auto& params = ext<clap_plugin_params_t> (CLAP_EXT_PARAMS);
-    InputEvents events;
-    events.add (paramValueEvent (0, instance.paramId ("Noise"), 0.4));
-    OutputEvents out;
-    params.flush (instance.plugin, events.get(), out.get());
+    hostSets ({ { "Noise", 0.4 } });
     const auto before = save();
 
     auto valid = before;
@@ -430,6 +467,14 @@ TEST_F (ClapExtensions, StateLoadRefusesWhatIsNoStateAndKeepsTheOldOne)
         { "header only", std::vector<unsigned char> (valid.begin(), valid.begin() + 8), false },
         { "foreign root element", wrongRoot, false },
         { "read error", valid, true },
+        // The CLAP layer's own check is the processor's: text that is not UTF-8 is refused.
+        { "21 bytes ending inside a UTF-8 sequence",
+          bytesOf (KelvarisLumTesting::stateBlockOfBytes ("<PARAMETERS>\xF1", std::nullopt, 0x21324356u, false)), false },
+        { "a stray UTF-8 continuation byte in a value",
+          bytesOf (KelvarisLumTesting::stateBlockOfBytes ("<PARAMETERS><PARAM id=\"globalGainDb\" value=\"42.\xB6" "8\"/></PARAMETERS>")),
+          false },
+        { "a document type",
+          bytesOf (KelvarisLumTesting::stateBlock ("<!DOCTYPE PARAMETERS [<!ENTITY a \"&xa;\">]><PARAMETERS v=\"&a;\"/>")), false },
     };
 
     for (const auto& row : rows)

@@ -421,7 +421,11 @@ public:
                 return -1;
 
             const auto n = std::min<uint64_t> ({ size, self.maxPiece, (uint64_t) (self.data.size() - self.readPosition) });
-            std::memcpy (buffer, self.data.data() + self.readPosition, n);
+
+            // An empty vector's data may be null, which memcpy must never see.
+            if (n > 0)
+                std::memcpy (buffer, self.data.data() + self.readPosition, n);
+
             self.readPosition += n;
             return (int64_t) n;
         };

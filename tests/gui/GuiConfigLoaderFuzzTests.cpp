@@ -1,5 +1,6 @@
 #include "gui/GuiConfig.h"
 #include "resources/KelvarisLumGuiData.h"
+#include "support/FuzzSettings.h"
 #include "support/GuiConfigDiff.h"
 
 #include <gtest/gtest.h>
@@ -280,11 +281,15 @@ void checkPromises (const juce::String& text)
 
 TEST (LoaderFuzz, RandomDescriptionsKeepTheLoadersPromises)
 {
-    RandomSource random (0x4b4c554du);
+    using namespace KelvarisLumTesting;
+    const auto seed = fuzzSeed (0x4b4c554du);
+    const auto iterations = fuzzIterations (4000);
+    SCOPED_TRACE (fuzzRunDescription (seed, iterations));
+    RandomSource random (seed);
     RandomDescription generator (random);
     auto loaded = 0;
 
-    for (int i = 0; i < 4000 && ! HasFatalFailure(); ++i)
+    for (int i = 0; i < iterations && ! HasFatalFailure(); ++i)
     {
         const auto text = generator.document();
         checkPromises (text);
@@ -292,16 +297,20 @@ TEST (LoaderFuzz, RandomDescriptionsKeepTheLoadersPromises)
     }
 
     // The generator is meant to reach deep into the format, so a share of its texts must load.
-    EXPECT_GT (loaded, 100);
+    EXPECT_GT (loaded, iterations / 40);
 }
 
 TEST (LoaderFuzz, MutatedEmbeddedDescriptionsKeepTheLoadersPromises)
 {
-    RandomSource random (20261216u);
+    using namespace KelvarisLumTesting;
+    const auto seed = fuzzSeed (20261216u);
+    const auto iterations = fuzzIterations (1500);
+    SCOPED_TRACE (fuzzRunDescription (seed, iterations));
+    RandomSource random (seed);
     const auto original = juce::String::fromUTF8 (KelvarisLumGuiData::kelvarislum_gui_json,
                                                   KelvarisLumGuiData::kelvarislum_gui_jsonSize);
 
-    for (int i = 0; i < 1500 && ! HasFatalFailure(); ++i)
+    for (int i = 0; i < iterations && ! HasFatalFailure(); ++i)
         checkPromises (mutated (original, random));
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "LayoutTestSupport.h"
+#include "support/FuzzSettings.h"
 
 #include <random>
 #include <set>
@@ -158,9 +159,12 @@ class LayoutEngineRandomTrees : public GuiTest<>
 TEST_F (LayoutEngineRandomTrees, EveryTreeIsLaidOutCompletelyAndTheSameEachTime)
 {
     ComponentSet components { { "learn", "clear", "hold" }, { "nothing" } };
-    RandomTreeMaker maker (20261216u);
+    const auto seed = KelvarisLumTesting::fuzzSeed (20261216u);
+    const auto iterations = KelvarisLumTesting::fuzzIterations (400);
+    SCOPED_TRACE (KelvarisLumTesting::fuzzRunDescription (seed, iterations));
+    RandomTreeMaker maker (seed);
 
-    for (int tree = 0; tree < 400; ++tree)
+    for (int tree = 0; tree < iterations; ++tree)
     {
         SCOPED_TRACE ("tree " + std::to_string (tree));
         const auto root = maker.makeTree();

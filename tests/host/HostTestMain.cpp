@@ -12,7 +12,8 @@ namespace
 // them up front gives the framework (ours and the plug-in's) the server a desktop would give.
 void createWindowManagerAtoms()
 {
-    auto* display = XOpenDisplay (nullptr);
+    // Kept for the whole run (see below), and so still reachable when the process ends.
+    static auto* const display = XOpenDisplay (nullptr);
 
     if (display == nullptr)
         return;

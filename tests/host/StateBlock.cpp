@@ -18,14 +18,19 @@ juce::uint32 readLittleEndian (const juce::uint8* bytes)
 
 juce::MemoryBlock wrap (const juce::String& xmlText)
 {
-    const auto utf8 = xmlText.toRawUTF8();
-    const auto length = (juce::uint32) std::strlen (utf8);
+    return wrapBytes (xmlText.toStdString());
+}
 
+juce::MemoryBlock wrapBytes (const std::string& textBytes, bool trailingZero)
+{
     juce::MemoryOutputStream out;
     appendLittleEndian (out, 0x21324356u);
-    appendLittleEndian (out, length);
-    out.write (utf8, length);
-    out.writeByte (0);
+    appendLittleEndian (out, (juce::uint32) textBytes.size());
+    out.write (textBytes.data(), textBytes.size());
+
+    if (trailingZero)
+        out.writeByte (0);
+
     return out.getMemoryBlock();
 }
 

@@ -2,11 +2,16 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
+
 /** The framework's binary XML block, written and read by hand: magic 0x21324356
     little-endian, the text length little-endian, the UTF-8 text, a zero byte. */
 namespace StateBlock
 {
 juce::MemoryBlock wrap (const juce::String& xmlText);
+
+/** The same layout around raw text bytes, which need not be valid UTF-8. */
+juce::MemoryBlock wrapBytes (const std::string& textBytes, bool trailingZero = true);
 
 /** The XML text of a block, or an empty string when the block does not qualify. */
 juce::String unwrap (const juce::MemoryBlock& block);

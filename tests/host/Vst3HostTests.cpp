@@ -301,6 +301,46 @@ TEST_F (Vst3Host, StateOfOneInstanceRestoresIntoAnotherByteForByte)
     EXPECT_TRUE (text.contains ("selectedNode=\"9\"")) << text;
 }
 
+// A damaged block inside the host's state reaches the processor through the framework's
+// wrapper; it is refused whole, and numbers that the framework cannot read saturate.
+TEST_F (Vst3Host, StatesThatAreNotUtf8AreRefusedAndLongExponentsSaturate)
+{
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+
+    auto values = StateBlock::defaultParameterValues();
+    values.set ("mix", "0.25");
+    const auto good = StateBlock::vst3HostState (StateBlock::wrap (StateBlock::effectState (values, { { 2, 330.0, -3.5 } }, 2)));
+    instance->setStateInformation (good.getData(), (int) good.getSize());
+
+    juce::MemoryBlock before;
+    instance->getStateInformation (before);
+    const auto effectBefore = effectBlockOf (before);
+    ASSERT_GT (effectBefore.getSize(), 9u);
+
+    const std::pair<const char*, juce::MemoryBlock> damaged[] = {
+        { "21 bytes ending inside a sequence", StateBlock::wrapBytes ("<PARAMETERS>\xF1", false) },
+        { "a stray byte in a value",
+          StateBlock::wrapBytes ("<PARAMETERS><PARAM id=\"mix\" value=\"0.\xB6" "5\"/><Nodes/></PARAMETERS>") },
+    };
+
+    for (const auto& [name, block] : damaged)
+    {
+        const auto hostState = StateBlock::vst3HostState (block);
+        instance->setStateInformation (hostState.getData(), (int) hostState.getSize());
+        juce::MemoryBlock after;
+        instance->getStateInformation (after);
+        EXPECT_EQ (effectBlockOf (after), effectBefore) << name;
+    }
+
+    values.set ("mix", "2e-9999999999");
+    values.set ("steepness", "1e9999999999");
+    const auto exponents = StateBlock::vst3HostState (StateBlock::wrap (StateBlock::effectState (values, {}, -1)));
+    instance->setStateInformation (exponents.getData(), (int) exponents.getSize());
+    EXPECT_EQ (parameterNamed (*instance, "Mix")->getValue(), 0.0f);
+    EXPECT_NEAR (parameterNamed (*instance, "Steepness")->getValue(), 0.55f, 1.0e-6f) << "infinite: the default";
+}
+
 namespace
 {
 struct LevelCase

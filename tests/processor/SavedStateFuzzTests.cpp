@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/FuzzSettings.h"
 #include "support/StateBlocks.h"
 
 using namespace KelvarisLumTesting;
@@ -8,11 +9,53 @@ namespace
 {
 using Processor = KelvarisLumAudioProcessor;
 
-constexpr juce::int64 kSeed = 0x4b4c554d;
-constexpr int kIterations = 5000;
+constexpr std::uint32_t kDefaultSeed = 0x4b4c554d;
+constexpr int kDefaultIterations = 5000;
 constexpr int kBlockSize = 128;
 
-// Whether a block passes the header, parse and root-tag tests, worked out here on its own.
+// Well-formed UTF-8 by the table of the Unicode standard, worked out here on its own.
+bool isWellFormedUtf8 (const std::uint8_t* bytes, size_t size)
+{
+    struct Form
+    {
+        std::uint8_t leadLow, leadHigh, secondLow, secondHigh;
+        size_t length;
+    };
+
+    static const Form forms[] = {
+        { 0x00, 0x7f, 0, 0, 1 },          { 0xc2, 0xdf, 0x80, 0xbf, 2 }, { 0xe0, 0xe0, 0xa0, 0xbf, 3 },
+        { 0xe1, 0xec, 0x80, 0xbf, 3 },    { 0xed, 0xed, 0x80, 0x9f, 3 }, { 0xee, 0xef, 0x80, 0xbf, 3 },
+        { 0xf0, 0xf0, 0x90, 0xbf, 4 },    { 0xf1, 0xf3, 0x80, 0xbf, 4 }, { 0xf4, 0xf4, 0x80, 0x8f, 4 },
+    };
+
+    for (size_t i = 0; i < size;)
+    {
+        const Form* form = nullptr;
+
+        for (const auto& f : forms)
+            if (bytes[i] >= f.leadLow && bytes[i] <= f.leadHigh)
+                form = &f;
+
+        if (form == nullptr || i + form->length > size)
+            return false;
+
+        for (size_t k = 1; k < form->length; ++k)
+        {
+            const auto low = k == 1 ? form->secondLow : (std::uint8_t) 0x80;
+            const auto high = k == 1 ? form->secondHigh : (std::uint8_t) 0xbf;
+
+            if (bytes[i + k] < low || bytes[i + k] > high)
+                return false;
+        }
+
+        i += form->length;
+    }
+
+    return true;
+}
+
+// Whether a block passes the header, UTF-8, document-type, parse and root-tag tests, worked
+// out here on its own.
 bool qualifies (const juce::MemoryBlock& block)
 {
     if (block.getSize() <= 8)
@@ -28,8 +71,14 @@ bool qualifies (const juce::MemoryBlock& block)
     if (length <= 0)
         return false;
 
-    const auto available = (int) block.getSize() - 8;
-    auto xml = juce::XmlDocument (juce::String::fromUTF8 (bytes + 8, std::min (available, (int) length))).getDocumentElement();
+    const auto available = (size_t) std::min ((int) block.getSize() - 8, (int) length);
+    const std::string text (bytes + 8, strnlen (bytes + 8, available));
+
+    if (text.empty() || ! isWellFormedUtf8 ((const std::uint8_t*) text.data(), text.size())
+        || text.find ("<!DOCTYPE") != std::string::npos)
+        return false;
+
+    auto xml = juce::XmlDocument (juce::String::fromUTF8 (text.data(), (int) text.size())).getDocumentElement();
     return xml != nullptr && xml->getTagName().equalsIgnoreCase ("PARAMETERS");
 }
 
@@ -42,7 +91,7 @@ public:
     {
         const auto& base = corpus[(size_t) random.nextInt ((int) corpus.size())];
 
-        switch (random.nextInt (8))
+        switch (random.nextInt (9))
         {
             case 0:  return randomBytes();
             case 1:  return flipBytes (base);
@@ -51,6 +100,7 @@ public:
             case 4:  return stateBlock (replaceAttributeValue (savedText (base)));
             case 5:  return stateBlock (splice (savedText (base)));
             case 6:  return stateBlock (swapRootTag (savedText (base)));
+            case 7:  return insertHighBytes (base);
             default: return stateBlock (generatedDocument());
         }
     }
@@ -83,6 +133,19 @@ private:
         return block;
     }
 
+    // Bytes of multi-byte sequences, whole, cut short or out of place, into the text.
+    juce::MemoryBlock insertHighBytes (const juce::MemoryBlock& block)
+    {
+        const char* const pieces[] = { "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\xf4\x8f\xbf\xbf", "\xf1",
+                                       "\xe2\x82", "\xb6", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xff" };
+        auto bytes = savedText (block).toStdString();
+
+        for (int n = 1 + random.nextInt (3); --n >= 0;)
+            bytes.insert ((size_t) random.nextInt ((int) bytes.size() + 1), pieces[random.nextInt (juce::numElementsInArray (pieces))]);
+
+        return stateBlockOfBytes (bytes, std::nullopt, 0x21324356u, random.nextBool());
+    }
+
     juce::MemoryBlock truncate (juce::MemoryBlock block)
     {
         block.setSize ((size_t) random.nextInt ((int) block.getSize()));
@@ -102,7 +165,9 @@ private:
     {
         const char* const texts[] = { "nan", "-nan", "inf", "-inf", "1e999", "-1e999", "1e300", "-1e300", "",
                                       "abc", "99999999999", "-2147483649", "0x20", "+5", " 12", "1e-320",
-                                      "3.4028236e38", "-0", "31", "32", "-1", "440", "24.0001" };
+                                      "3.4028236e38", "-0", "31", "32", "-1", "440", "24.0001", "1e9999999999",
+                                      "2e-9999999999", "-1e99999999999999999999", "0e2147483648", "-2147483648",
+                                      "2147483648", "4294967296", "4294967299", "1e0000000000002", "12abc" };
         return texts[random.nextInt (juce::numElementsInArray (texts))];
     }
 
@@ -254,7 +319,10 @@ void expectWellFormedBlock (const juce::MemoryBlock& block)
 // to the same state.
 TEST (SavedStateFuzz, RandomAndDamagedBlocks)
 {
-    juce::Random setup (kSeed);
+    const auto seed = fuzzSeed (kDefaultSeed);
+    const auto iterations = fuzzIterations (kDefaultIterations);
+    SCOPED_TRACE (fuzzRunDescription (seed, iterations));
+    juce::Random setup (seed);
     std::vector<juce::MemoryBlock> corpus;
 
     for (int i = 0; i < 6; ++i)
@@ -270,12 +338,12 @@ TEST (SavedStateFuzz, RandomAndDamagedBlocks)
     restore (processor, corpus.front());
     const auto fallback = corpus.front();
 
-    StateFuzzer fuzzer (kSeed + 1);
+    StateFuzzer fuzzer ((juce::int64) seed + 1);
     juce::AudioBuffer<float> buffer (2, kBlockSize);
     juce::MidiBuffer midi;
     int accepted = 0, rejected = 0;
 
-    for (int iteration = 0; iteration < kIterations; ++iteration)
+    for (int iteration = 0; iteration < iterations; ++iteration)
     {
         SCOPED_TRACE ("iteration " + std::to_string (iteration));
         const auto block = fuzzer.next (corpus);
@@ -320,6 +388,6 @@ TEST (SavedStateFuzz, RandomAndDamagedBlocks)
     }
 
     // The mix of blocks reaches both outcomes in numbers.
-    EXPECT_GT (accepted, kIterations / 4);
-    EXPECT_GT (rejected, kIterations / 4);
+    EXPECT_GT (accepted, iterations / 4);
+    EXPECT_GT (rejected, iterations / 4);
 }

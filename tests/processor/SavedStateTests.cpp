@@ -213,6 +213,20 @@ TEST_P (SavedStateRejected, ChangesNothing)
 const auto kValidText = document ("<PARAMETERS selectedNode=\"0\"><PARAM id=\"mix\" value=\"0.1\"/>"
                                   "<Nodes><Node index=\"0\" frequencyHz=\"100\" gainDb=\"1\"/></Nodes></PARAMETERS>");
 
+// The valid block with these bytes as its "globalGainDb" value.
+juce::MemoryBlock withGainText (const std::string& valueBytes)
+{
+    return stateBlockOfBytes ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS selectedNode=\"0\">"
+                              "<PARAM id=\"globalGainDb\" value=\""
+                              + valueBytes + "\"/><Nodes><Node index=\"0\" frequencyHz=\"100\"/></Nodes></PARAMETERS>");
+}
+
+// The valid text followed, after its root, by bytes that the framework's reader would skip.
+juce::MemoryBlock withTrailingBytes (const std::string& bytes, std::optional<std::int32_t> statedLength = std::nullopt)
+{
+    return stateBlockOfBytes (kValidText.toStdString() + bytes, statedLength);
+}
+
 INSTANTIATE_TEST_SUITE_P (
     Blocks, SavedStateRejected,
     ::testing::Values (
@@ -230,8 +244,50 @@ INSTANTIATE_TEST_SUITE_P (
         RejectedCase { "LengthCutsBeforeTheRoot", [] { return stateBlock (kValidText, 30); } },
         RejectedCase { "OtherRootTag", [] { return stateBlock (kValidText.replace ("PARAMETERS", "PLUGINSTATE")); } },
         RejectedCase { "LongerRootTag", [] { return stateBlock (kValidText.replace ("PARAMETERS", "PARAMETERSX")); } },
-        RejectedCase { "ParamAsRoot", [] { return stateBlock (document ("<PARAM id=\"mix\" value=\"0.1\"/>")); } }),
+        RejectedCase { "ParamAsRoot", [] { return stateBlock (document ("<PARAM id=\"mix\" value=\"0.1\"/>")); } },
+        // Text that is not UTF-8 is refused whole: the framework's decoder reads past the end
+        // of a sequence cut short, and reads stray bytes as other characters.
+        RejectedCase { "TwentyOneBytesEndingInsideASequence",
+                       [] { return stateBlockOfBytes ("<PARAMETERS>\xF1", std::nullopt, 0x21324356u, false); } },
+        RejectedCase { "StrayContinuationByteInAValue", [] { return withGainText ("42.\xB6" "8"); } },
+        RejectedCase { "OverlongTwoByteForm", [] { return withGainText ("1\xC0\xAF"); } },
+        RejectedCase { "OverlongThreeByteForm", [] { return withGainText ("1\xE0\x80\xAF"); } },
+        RejectedCase { "OverlongFourByteForm", [] { return withGainText ("1\xF0\x80\x80\xAF"); } },
+        RejectedCase { "Surrogate", [] { return withGainText ("1\xED\xA0\x80"); } },
+        RejectedCase { "AboveTheLastCodePoint", [] { return withGainText ("1\xF4\x90\x80\x80"); } },
+        RejectedCase { "LeadByteOfNoForm", [] { return withGainText ("1\xF8\x88\x80\x80\x80"); } },
+        RejectedCase { "SequenceCutByTheNextCharacter", [] { return withGainText ("1\xE2\x82"); } },
+        RejectedCase { "SequenceCutByTheStatedLength",
+                       [] { return withTrailingBytes ("\xE2\x82\xAC", kValidText.getNumBytesAsUTF8() + 2); } },
+        RejectedCase { "SequenceCutByAZeroByte", [] { return withTrailingBytes (std::string ("\xE2\x82\0\xAC", 4)); } },
+        // The framework's reader can recurse without end through a document type's entities.
+        RejectedCase { "DocumentTypeWithASelfReferringEntity",
+                       [] { return stateBlock ("<!DOCTYPE PARAMETERS [<!ENTITY a \"&xa;\">]><PARAMETERS v=\"&a;\"/>"); } },
+        RejectedCase { "AnyDocumentType",
+                       [] { return stateBlock (kValidText.replace ("?> ", "?><!DOCTYPE PARAMETERS>")); } }),
     NamedCase());
+
+// With their sequences whole, the same blocks are accepted: the rows above fail on their
+// bytes alone.
+TEST (SavedStateUtf8Check, WholeSequencesInTheSamePlacesAreAccepted)
+{
+    Processor processor;
+    restore (processor, withGainText ("1\xE2\x82\xAC"));
+    EXPECT_FLOAT_EQ (parameterValue (processor, "globalGainDb"), 1.0f);
+
+    restore (processor, withTrailingBytes ("\xE2\x82\xAC", kValidText.getNumBytesAsUTF8() + 3));
+    EXPECT_FLOAT_EQ (parameterValue (processor, "mix"), 0.1f);
+}
+
+// The text ends at its first zero byte, as it always has: what follows is neither read nor
+// checked.
+TEST_F (SavedStateTest, TextEndsAtItsFirstZeroByte)
+{
+    const auto block = withTrailingBytes (std::string ("\0\xF1<junk", 7), kValidText.getNumBytesAsUTF8() + 7);
+    restore (processor, block);
+    EXPECT_FLOAT_EQ (parameterValue (processor, "mix"), 0.1f);
+    expectOnlyActive (processor, { 0 });
+}
 
 TEST_F (SavedStateTest, NoDataChangesNothing)
 {
@@ -423,6 +479,71 @@ INSTANTIATE_TEST_SUITE_P (
                            expectOnlyActive (p, { 2 });
                            expectNode (p, 2, 100.0f, 0.0f);
                            EXPECT_EQ (selectionOf (p), 2);
+                       } },
+        AcceptedCase { "MultiByteTextIsAccepted",
+                       juce::String (juce::CharPointer_UTF8 ("<PARAMETERS note=\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF\">"
+                                                             "<PARAM id=\"mix\" value=\"0.25\"/></PARAMETERS>")),
+                       [] (Processor& p) { EXPECT_FLOAT_EQ (parameterValue (p, "mix"), 0.25f); } },
+        // The framework's readers overflow an int on these texts; they saturate instead.
+        AcceptedCase { "LongExponentsSaturate",
+                       "<PARAMETERS><PARAM id=\"mix\" value=\"1e9999999999\"/><PARAM id=\"noise\" value=\"2e-9999999999\"/>"
+                       "<PARAM id=\"steepness\" value=\"-7e99999999999999999999\"/>"
+                       "<PARAM id=\"freqSpread\" value=\"0.5e+0000000000001\"/><Nodes>"
+                       "<Node index=\"0\" frequencyHz=\"1e9999999999\" gainDb=\"-1e9999999999\"/>"
+                       "<Node index=\"1\" frequencyHz=\"2e-9999999999\" gainDb=\"-2e-9999999999\"/>"
+                       "<Node index=\"2\" frequencyHz=\"0e9999999999\" gainDb=\"0.000001e2147483648\"/>"
+                       "</Nodes></PARAMETERS>",
+                       [] (Processor& p)
+                       {
+                           // Infinite: the parameter's default; zero: zero.
+                           EXPECT_EQ (parameterValue (p, "mix"), 1.0f);
+                           EXPECT_EQ (parameterValue (p, "noise"), 0.0f);
+                           EXPECT_EQ (parameterValue (p, "steepness"), 0.55f);
+                           // Leading zeros of an exponent count for nothing: 5, limited to 1.
+                           EXPECT_EQ (parameterValue (p, "freqSpread"), 1.0f);
+                           // An infinite node value counts as absent.
+                           expectNode (p, 0, 440.0f, 0.0f);
+                           expectNode (p, 1, 18.0f, 0.0f);
+                           expectNode (p, 2, 18.0f, 0.0f);
+                       } },
+        AcceptedCase { "IntegersBeyondTheIntRangeAreOutOfRange",
+                       "<PARAMETERS selectedNode=\"-2147483648\"><Nodes>"
+                       "<Node index=\"4294967296\" frequencyHz=\"100\"/><Node index=\"-2147483648\" frequencyHz=\"100\"/>"
+                       "<Node index=\"99999999999999999999\" frequencyHz=\"100\"/>"
+                       "<Node index=\"0000000000000000000003\" frequencyHz=\"300\"/>"
+                       "</Nodes></PARAMETERS>",
+                       [] (Processor& p)
+                       {
+                           expectOnlyActive (p, { 3 });
+                           EXPECT_EQ (selectionOf (p), -1);
+                       } },
+        AcceptedCase { "SelectionBeyondTheIntRangeBecomesNone",
+                       "<PARAMETERS selectedNode=\"4294967298\"><Nodes><Node index=\"2\"/></Nodes></PARAMETERS>",
+                       [] (Processor& p) { EXPECT_EQ (selectionOf (p), -1); } },
+        // Texts the framework reads without fault keep reading as they always have.
+        AcceptedCase { "OtherNumberTextsReadAsTheFrameworkReadsThem",
+                       "<PARAMETERS selectedNode=\" 5x\"><PARAM id=\"globalGainDb\" value=\"12abc\"/>"
+                       "<PARAM id=\"mix\" value=\"+0.5\"/><PARAM id=\"noise\" value=\"abc\"/>"
+                       "<PARAM id=\"stereoSpreadCents\" value=\" 1e1\"/><PARAM id=\"freqOffsetSemitones\" value=\"3e\"/><Nodes>"
+                       "<Node index=\"+5\" frequencyHz=\"12abc\" gainDb=\"+5\"/><Node index=\" 6x\" frequencyHz=\"1e3\" gainDb=\"0x10\"/>"
+                       "<Node index=\"7.9\" frequencyHz=\".5e4\" gainDb=\"1e9999\"/>"
+                       // The framework reads a zero with a large exponent as infinite.
+                       "<Node index=\"9\" frequencyHz=\"0e99999\" gainDb=\"-1e999999999\"/>"
+                       "</Nodes></PARAMETERS>",
+                       [] (Processor& p)
+                       {
+                           EXPECT_EQ (parameterValue (p, "globalGainDb"), 12.0f);
+                           EXPECT_EQ (parameterValue (p, "mix"), 0.5f);
+                           EXPECT_EQ (parameterValue (p, "noise"), 0.0f);
+                           EXPECT_EQ (parameterValue (p, "stereoSpreadCents"), 10.0f);
+                           EXPECT_EQ (parameterValue (p, "freqOffsetSemitones"), 3.0f);
+                           // An integer from its leading digits, after blanks and a sign.
+                           expectOnlyActive (p, { 5, 6, 7, 9 });
+                           expectNode (p, 5, 18.0f, 5.0f);
+                           expectNode (p, 6, 1000.0f, 0.0f);
+                           expectNode (p, 7, 5000.0f, 0.0f);
+                           expectNode (p, 9, 440.0f, 0.0f);
+                           EXPECT_EQ (selectionOf (p), 5);
                        } },
         AcceptedCase { "StatedLengthBeyondTheDataIsCut",
                        "<PARAMETERS><Nodes><Node index=\"8\"/></Nodes></PARAMETERS>",

@@ -4,25 +4,32 @@
 
 #include <array>
 #include <optional>
+#include <string>
 
 /** Building state blocks by hand and comparing what a processor holds. */
 namespace KelvarisLumTesting
 {
-/** The block layout: magic, stated text length, the text, a zero byte. */
-inline juce::MemoryBlock stateBlock (const juce::String& xmlText, std::optional<std::int32_t> statedLength = std::nullopt,
-                                     std::uint32_t magic = 0x21324356u, bool trailingZero = true)
+/** The block layout around text bytes, which need not be valid UTF-8: magic, stated text
+    length, the bytes, a zero byte. */
+inline juce::MemoryBlock stateBlockOfBytes (const std::string& textBytes, std::optional<std::int32_t> statedLength = std::nullopt,
+                                            std::uint32_t magic = 0x21324356u, bool trailingZero = true)
 {
-    const auto text = xmlText.toRawUTF8();
-    const auto textBytes = (std::int32_t) xmlText.getNumBytesAsUTF8();
     juce::MemoryOutputStream out;
     out.writeInt ((int) magic);
-    out.writeInt (statedLength.value_or (textBytes));
-    out.write (text, (size_t) textBytes);
+    out.writeInt (statedLength.value_or ((std::int32_t) textBytes.size()));
+    out.write (textBytes.data(), textBytes.size());
 
     if (trailingZero)
         out.writeByte (0);
 
     return out.getMemoryBlock();
+}
+
+/** The block layout around a text: magic, stated text length, the text, a zero byte. */
+inline juce::MemoryBlock stateBlock (const juce::String& xmlText, std::optional<std::int32_t> statedLength = std::nullopt,
+                                     std::uint32_t magic = 0x21324356u, bool trailingZero = true)
+{
+    return stateBlockOfBytes (xmlText.toStdString(), statedLength, magic, trailingZero);
 }
 
 inline juce::MemoryBlock savedState (KelvarisLumAudioProcessor& processor)

@@ -370,6 +370,50 @@ TEST (ClapStreams, AStreamThatNeverEndsIsRefused)
     EXPECT_FALSE (KelvarisLum::Clap::writeWholeBlock (greedy, juce::MemoryBlock (10)));
 }
 
+// Up to the cap a stream is read whole, however the host cuts it; one byte more and it is refused.
+TEST (ClapStreams, AStreamUpToTheCapIsReadWholeAndOneByteMoreIsRefused)
+{
+    struct Source
+    {
+        std::uint64_t remaining;
+        std::uint64_t piece;
+        std::uint64_t position = 0;
+    };
+
+    const auto read = [] (const clap_istream_t* stream, void* buffer, uint64_t size) -> int64_t
+    {
+        auto& source = *static_cast<Source*> (stream->ctx);
+        const auto n = std::min ({ size, source.remaining, source.piece });
+        auto* bytes = static_cast<unsigned char*> (buffer);
+
+        for (uint64_t i = 0; i < n; ++i)
+            bytes[i] = (unsigned char) (source.position + i);
+
+        source.position += n;
+        source.remaining -= n;
+        return (int64_t) n;
+    };
+
+    constexpr std::uint64_t cap = 16 * 1024 * 1024;
+    const std::pair<std::uint64_t, std::uint64_t> lengthsAndPieces[] = { { 1, 1 }, { 4096, 4096 }, { 4097, 7 },
+                                                                         { cap, 1u << 20 }, { cap, 65521 } };
+
+    for (const auto& [length, piece] : lengthsAndPieces)
+    {
+        Source source { length, piece };
+        clap_istream_t stream { &source, read };
+        juce::MemoryBlock block;
+        ASSERT_TRUE (KelvarisLum::Clap::readWholeStream (stream, block)) << length;
+        ASSERT_EQ (block.getSize(), length);
+        EXPECT_EQ ((unsigned char) block[(size_t) length - 1], (unsigned char) (length - 1)) << length;
+    }
+
+    Source tooLong { cap + 1, 1u << 20 };
+    clap_istream_t stream { &tooLong, read };
+    juce::MemoryBlock block;
+    EXPECT_FALSE (KelvarisLum::Clap::readWholeStream (stream, block));
+}
+
 TEST_F (ClapLayer, AnEditorThatResizesItselfAsksTheHostForRoom)
 {
     auto* gui = static_cast<const clap_plugin_gui_t*> (plugin->get_extension (plugin, CLAP_EXT_GUI));

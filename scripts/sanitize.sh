@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Builds and runs the tests under the compiler's sanitizers, each in a build folder of its own:
+#   build-asan/  AddressSanitizer + UndefinedBehaviorSanitizer (with LeakSanitizer)
+#   build-tsan/  ThreadSanitizer
+# Usage: scripts/sanitize.sh [address|thread|all|ci|stress]   (default: all)
+#   address  every test under ASan + UBSan
+#   thread   the processor, CLAP and stress tests under TSan
+#   all      both of the above
+#   ci       the processor, CLAP and stress tests under ASan + UBSan and the stress tests under
+#            TSan: what a 2-core CI run has room for (scripts/test.sh)
+#   stress   only the stress tests under TSan, the smallest part
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+which=${1:-all}
+jobs=$(nproc)
+
+# The test executables of the processor, the CLAP layer and the stress tests (ctest labels).
+core_labels=(KelvarisLumTests KelvarisLumClapHostTests KelvarisLumClapLayerTests KelvarisLumStressTests)
+stress_labels=(KelvarisLumStressTests)
+
+case "$which" in
+    address) asan_scope=all; tsan_scope=none ;;
+    thread) asan_scope=none; tsan_scope=core ;;
+    all) asan_scope=all; tsan_scope=core ;;
+    ci) asan_scope=core; tsan_scope=stress ;;
+    stress) asan_scope=none; tsan_scope=stress ;;
+    *) echo "usage: $0 [address|thread|all|ci|stress]"; exit 2 ;;
+esac
+
+# Tests that cannot run under a sanitizer, by ctest label (a whole test executable) or by name.
+excluded_labels=(
+    KelvarisLumRealtimeTests   # replaces the global allocation functions, which the sanitizer owns
+)
+excluded_names=(
+    'ArdourHost\.'                                    # third-party host: an uninstrumented program cannot load an instrumented plug-in
+    'KelvarisLumClapQtractorScan'                     # third-party host (qtractor's scanner), the same
+    'Validators\.(Pluginval|Steinberg|Clap)'          # third-party validators, the same
+    'StandaloneSmokeTests\.WindowsProgramUnderWine'   # the Windows program, built without sanitizers, under wine
+)
+
+# One file holds every suppression, each with its reason; each sanitizer reads its own kind.
+suppressions=tests/sanitizers/suppressions.txt
+split_suppressions() {
+    local folder=$1
+    mkdir -p "$folder"
+    for kind in leak bounds race; do
+        grep -E "^${kind}:" "$suppressions" > "$folder/$kind.supp" || true
+    done
+}
+
+join() { local IFS='|'; echo "$*"; }
+
+# Editor, window and stress tests need a display: give them a virtual one when none is there.
+source scripts/virtual-display.sh
+start_virtual_display 98
+
+# -O1 with line tables: half the compile time of the Release build's -O3 with full debug
+# information, and still stack traces with files and lines. (In Release the framework's own
+# flags would put -O3 back.)
+configure() {
+    cmake -S . -B "$1" -G Ninja -DKELVARIS_BUILD_BENCHMARKS=OFF -DKELVARIS_SANITIZE="$2" \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
+}
+
+# The targets behind some labels; the CLAP host tests load the built plug-in.
+build_for_labels() {
+    cmake --build "$1" --parallel "$jobs" --target "${@:2}" KelvarisLum_CLAP
+}
+
+if [ "$asan_scope" != none ]; then
+    configure build-asan address,undefined
+    split_suppressions build-asan/sanitizers
+    export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
+    export LSAN_OPTIONS=suppressions=$PWD/build-asan/sanitizers/leak.supp:print_suppressions=0
+    export UBSAN_OPTIONS=suppressions=$PWD/build-asan/sanitizers/bounds.supp:print_stacktrace=1:print_suppressions=0
+
+    if [ "$asan_scope" = all ]; then
+        cmake --build build-asan --parallel "$jobs"
+        ctest --test-dir build-asan --output-on-failure --parallel "$jobs" --timeout 1800 \
+            -LE "^($(join "${excluded_labels[@]}"))\$" -E "^($(join "${excluded_names[@]}"))"
+    else
+        build_for_labels build-asan "${core_labels[@]}"
+        ctest --test-dir build-asan --output-on-failure --parallel "$jobs" --timeout 1800 \
+            -L "^($(join "${core_labels[@]}"))\$"
+    fi
+
+    unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
+fi
+
+if [ "$tsan_scope" != none ]; then
+    if [ "$tsan_scope" = core ]; then labels=("${core_labels[@]}"); else labels=("${stress_labels[@]}"); fi
+
+    configure build-tsan thread
+    split_suppressions build-tsan/sanitizers
+    build_for_labels build-tsan "${labels[@]}"
+    TSAN_OPTIONS=suppressions=$PWD/build-tsan/sanitizers/race.supp:halt_on_error=1:second_deadlock_stack=1:print_suppressions=0 \
+        ctest --test-dir build-tsan --output-on-failure --parallel "$jobs" --timeout 1800 -L "^($(join "${labels[@]}"))\$"
+fi
