@@ -232,6 +232,10 @@ void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawNodes (juce::Graphi
         selected = processorRef.selectedNode;
     }
 
+    // One rule for every node of the frame, from the same snapshot.
+    const NodeFrequencyRule soundingFrequency (
+        processorRef.currentNodeFrequencyInputs (KelvarisLumAudioProcessor::lowestActiveFrequency (nodes)));
+
     const Spectrum::MarkerExtent markerExtent { std::max ({ style.nodeHaloRadius, style.nodeRadius,
                                                             style.nodeOutlineRadius + 0.5f * style.nodeOutlineWidth }),
                                                 style.ghostRadius, 0.5f * style.ghostLineThickness };
@@ -246,7 +250,7 @@ void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawNodes (juce::Graphi
         const auto centre = nodePoint (node, graph);
 
         // Where the node really sounds once spread, offsets and detune are applied.
-        const auto effectiveHz = processorRef.getEffectiveNodeFrequency (node, i, true);
+        const auto effectiveHz = soundingFrequency (node.frequencyHz, i, true);
         const auto ghostX = graph.getX() + Spectrum::frequencyToX (effectiveHz, graph.getWidth());
         const auto hasGhost = std::abs (ghostX - centre.x) > 1.0f;
 

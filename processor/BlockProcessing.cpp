@@ -99,9 +99,7 @@ float KelvarisLumAudioProcessor::getEffectiveNodeFrequency (const Node& node, in
 
 bool KelvarisLumAudioProcessor::SlotCoefficientInputs::operator== (const SlotCoefficientInputs& other) const
 {
-    return nodeHz == other.nodeHz && q == other.q && block.lowestHz == other.block.lowestHz
-        && block.freqSpread == other.block.freqSpread && block.semitones == other.block.semitones
-        && block.stereoSpreadCents == other.block.stereoSpreadCents && block.sampleRate == other.block.sampleRate;
+    return nodeHz == other.nodeHz && q == other.q && block == other.block;
 }
 
 //==============================================================================

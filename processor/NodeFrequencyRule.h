@@ -9,6 +9,13 @@ struct NodeFrequencyInputs
     float semitones;         // the global semitone offset, MIDI follow included
     float stereoSpreadCents; // raw "stereoSpreadCents"
     double sampleRate;
+
+    /** Field by field with `==` on floats: a NaN never matches. */
+    bool operator== (const NodeFrequencyInputs& other) const noexcept
+    {
+        return lowestHz == other.lowestHz && freqSpread == other.freqSpread && semitones == other.semitones
+            && stereoSpreadCents == other.stereoSpreadCents && sampleRate == other.sampleRate;
+    }
 };
 
 /** The rule that turns a node of the table into the frequency at which it sounds on one side:

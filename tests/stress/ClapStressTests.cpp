@@ -261,16 +261,17 @@ public:
     }
 
     /** The host stops playback, sets a value while the plug-in is inactive, and starts again. */
-    void hostStep (juce::Random& random) override
+    void hostStep (juce::Random& scriptRandom) override
     {
         pauseProcessing();
         plugin->deactivate (plugin);
 
-        ClapTest::InputEvents events;
-        const auto& info = parameterInfos[(size_t) random.nextInt ((int) parameterInfos.size())];
-        events.add (ClapTest::paramValueEvent (0, info.id, info.min_value + (info.max_value - info.min_value) * random.nextDouble()));
-        ClapTest::OutputEvents out;
-        params->flush (plugin, events.get(), out.get());
+        ClapTest::InputEvents change;
+        const auto& info = parameterInfos[(size_t) scriptRandom.nextInt ((int) parameterInfos.size())];
+        change.add (ClapTest::paramValueEvent (0, info.id,
+                                               info.min_value + (info.max_value - info.min_value) * scriptRandom.nextDouble()));
+        ClapTest::OutputEvents ignored;
+        params->flush (plugin, change.get(), ignored.get());
 
         activated = plugin->activate (plugin, sampleRate, 1, blockSize);
         resumeProcessing();

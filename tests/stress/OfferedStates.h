@@ -101,11 +101,11 @@ struct SavedContent
         if (parameters.size() != other.parameters.size())
             return "parameters named: " + juce::String ((int) parameters.size()) + " against " + juce::String ((int) other.parameters.size());
 
-        const auto describe = [] (const std::map<int, std::pair<float, float>>& nodes)
+        const auto describe = [] (const std::map<int, std::pair<float, float>>& table)
         {
             juce::String text;
 
-            for (const auto& [index, node] : nodes)
+            for (const auto& [index, node] : table)
                 text << index << ":" << node.first << "/" << node.second << " ";
 
             return text;

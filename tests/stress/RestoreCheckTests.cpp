@@ -55,9 +55,16 @@ TEST (StressRestoreCheck, EveryOfferIsWhatItSaysItIs)
     }
 
     for (size_t a = 0; a < all.size(); ++a)
+    {
         for (size_t b = a + 1; b < all.size(); ++b)
+        {
             if (! all[a].whole.isEmpty() && ! all[b].whole.isEmpty())
-                EXPECT_FALSE (SavedContent::of (all[a].whole) == SavedContent::of (all[b].whole)) << all[a].name << " and " << all[b].name;
+            {
+                EXPECT_FALSE (SavedContent::of (all[a].whole) == SavedContent::of (all[b].whole))
+                    << all[a].name << " and " << all[b].name;
+            }
+        }
+    }
 }
 
 TEST (StressRestoreCheck, TellsAWholeRestoreFromAHalfOne)

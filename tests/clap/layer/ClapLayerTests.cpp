@@ -430,7 +430,9 @@ TEST_F (ClapLayer, AnEditorThatResizesItselfAsksTheHostForRoom)
 
     // A size the host sets is no request of the editor's.
     if (gui->can_resize (plugin))
+    {
         EXPECT_TRUE (gui->set_size (plugin, (uint32_t) width + 8, (uint32_t) height + 8));
+    }
 
     EXPECT_EQ (host.resizeRequests.size(), 1u);
     gui->destroy (plugin);
