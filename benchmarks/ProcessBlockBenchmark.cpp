@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "processor/PluginProcessor.h"
+#include "support/ProcessorTestHelpers.h"
 #include "support/ProcessorTestAccess.h"
 #include "support/ReferenceFilterBank.h"
 #include "support/ScalarFilterBank.h"
@@ -13,11 +14,7 @@ namespace
 using Clock = std::chrono::steady_clock;
 using KelvarisLum::Dsp::InstructionSet;
 
-void setParameter (KelvarisLumAudioProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
+using KelvarisLumTest::setParameter;
 
 /** Today's block processing against the filter bank it replaced, side by side in one run on
     the same input. Each iteration times processBlock (all of it: work buffers, filters, mix,
@@ -38,12 +35,10 @@ void processBlockBesideScalarBank (benchmark::State& state)
 
     KelvarisLumAudioProcessor processor;
 
-    if (channels == 1)
+    if (channels == 1 && ! KelvarisLumTest::useMono (processor))
     {
-        juce::AudioProcessor::BusesLayout mono;
-        mono.inputBuses.add (juce::AudioChannelSet::mono());
-        mono.outputBuses.add (juce::AudioChannelSet::mono());
-        processor.setBusesLayout (mono);
+        state.SkipWithError ("the mono layout was refused");
+        return;
     }
 
     KelvarisLumProcessorTestAccess (processor).limitInstructionSet (set);
@@ -83,15 +78,7 @@ void processBlockBesideScalarBank (benchmark::State& state)
         const auto between = Clock::now();
 
         const auto snapshot = processor.copyNodes();
-        KelvarisLum::Dsp::ResonatorBlock filters;
-        filters.stageCount = KelvarisLumReference::stageCountFor (steepness);
-        filters.stageGain = juce::Decibels::decibelsToGain (3.0f * (float) (filters.stageCount - 1));
-
-        for (int slot = 0; slot < KelvarisLumAudioProcessor::kMaxNodes; ++slot)
-        {
-            filters.active[(size_t) slot] = snapshot[(size_t) slot].active;
-            filters.gain[(size_t) slot] = juce::Decibels::decibelsToGain (snapshot[(size_t) slot].gainDb);
-        }
+        const auto filters = KelvarisLumTesting::ScalarFilterBank::blockFor (snapshot, steepness);
 
         scalar.renewCoefficients (processor, snapshot, sampleRate, KelvarisLumReference::qFor (steepness, resonance));
         scalar.process (filters, input.getArrayOfReadPointers(), wet.getArrayOfWritePointers(), channels, blockSize);

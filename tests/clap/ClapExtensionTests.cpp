@@ -345,6 +345,7 @@ TEST_F (ClapExtensions, StateIsExactlyTheProcessorsBlockAndRoundTrips)
     events.add (paramValueEvent (0, instance.paramId ("Mode"), 3));
     OutputEvents out;
     params.flush (instance.plugin, events.get(), out.get());
+    EXPECT_TRUE (out.events.empty()) << "values the host sets are not reported back to it as edits";
 
     const auto block = save();
     ASSERT_GT (block.size(), 9u);
@@ -378,7 +379,6 @@ TEST_F (ClapExtensions, StateIsExactlyTheProcessorsBlockAndRoundTrips)
     again.maxPiece = 7;
     ASSERT_TRUE (second.extension<clap_plugin_state_t> (CLAP_EXT_STATE)->save (second.plugin, &again.out));
     EXPECT_EQ (again.data, block);
-    EXPECT_TRUE (out.events.empty()) << "a restore is not reported back as edits";
 }
 
 TEST_F (ClapExtensions, StateLoadRefusesAnEmptyOrUnreadableStream)

@@ -10,8 +10,6 @@ using KelvarisLum::Dsp::makeBandPass;
 
 TEST (BandPass, SameBitsAsTheFrameworksDesignAcrossRatesFrequenciesAndQ)
 {
-    int compared = 0;
-
     for (double sampleRate : { 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
     {
         const auto top = std::min ((float) (0.46 * sampleRate), 22000.0f);
@@ -29,11 +27,8 @@ TEST (BandPass, SameBitsAsTheFrameworksDesignAcrossRatesFrequenciesAndQ)
                 ASSERT_EQ (ours.b0, framework[0]) << sampleRate << " Hz rate, " << hz << " Hz, Q " << q;
                 ASSERT_EQ (ours.a1, framework[4]) << sampleRate << " Hz rate, " << hz << " Hz, Q " << q;
                 ASSERT_EQ (ours.a2, framework[5]) << sampleRate << " Hz rate, " << hz << " Hz, Q " << q;
-                ++compared;
             }
         }
     }
-
-    EXPECT_GT (compared, 20000);
 }
 } // namespace

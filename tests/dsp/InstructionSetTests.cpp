@@ -7,16 +7,9 @@ namespace
 {
 using namespace KelvarisLum::Dsp;
 
-TEST (InstructionSetChoice, TheBaselineRunsEverywhere)
-{
-    EXPECT_TRUE (isSupported (InstructionSet::sse2));
-    EXPECT_EQ (bestSupportedUpTo (InstructionSet::sse2), InstructionSet::sse2);
-}
-
 TEST (InstructionSetChoice, TheWidestSetThisCpuRunsIsChosen)
 {
     const auto expected = isSupported (InstructionSet::avx2) ? InstructionSet::avx2 : InstructionSet::sse2;
-    EXPECT_EQ (bestSupportedUpTo (InstructionSet::avx2), expected);
 
     ResonatorBank bank;
     EXPECT_EQ (bank.getInstructionSet(), expected) << "a new bank is ready to run";

@@ -181,7 +181,9 @@ TEST_P (SpectrumCacheInput, NextFrameShowsTheChange)
     const auto reference = renderAsBefore (scale);
     const auto cached = renderCached (scale);
 
-    // The change is visible at all, and the cached frame shows it as the reference does.
+    // The change is visible at all, and the cached frame shows it as the reference does. (A new
+    // size or scale makes images of another size, which counts as visible by itself; for those
+    // rows the second check is the one that matters.)
     EXPECT_GT (compareImages (before, reference).largest, 0);
     const auto difference = compareImages (cached, reference);
     EXPECT_EQ (difference.largest, 0) << difference;

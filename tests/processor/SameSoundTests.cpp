@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/InstructionSets.h"
 #include "support/ProcessorTestAccess.h"
 #include "support/ProcessorTestHelpers.h"
@@ -130,15 +132,9 @@ public:
         processor.processBlock (block, midi);
 
         const auto snapshot = processor.copyNodes();
-        int active = 0;
-        KelvarisLum::Dsp::ResonatorBlock filters;
-
-        for (int slot = 0; slot < KelvarisLumAudioProcessor::kMaxNodes; ++slot)
-        {
-            active += snapshot[(size_t) slot].active ? 1 : 0;
-            filters.active[(size_t) slot] = snapshot[(size_t) slot].active;
-            filters.gain[(size_t) slot] = juce::Decibels::decibelsToGain (snapshot[(size_t) slot].gainDb);
-        }
+        const auto steepness = rawParameter (processor, "steepness");
+        const auto filters = KelvarisLumTesting::ScalarFilterBank::blockFor (snapshot, steepness);
+        const auto active = (int) std::count (filters.active.begin(), filters.active.end(), true);
 
         if (active == 0)
         {
@@ -147,10 +143,7 @@ public:
             return;
         }
 
-        const auto steepness = rawParameter (processor, "steepness");
         const auto q = KelvarisLumReference::qFor (steepness, rawParameter (processor, "resonance"));
-        filters.stageCount = KelvarisLumReference::stageCountFor (steepness);
-        filters.stageGain = juce::Decibels::decibelsToGain (3.0f * (float) (filters.stageCount - 1));
 
         juce::AudioBuffer<float> expectedWet (channels, blockSize);
         reference.renewCoefficients (processor, snapshot, sampleRate, q);

@@ -5,6 +5,7 @@
 
 #include "StandaloneTestSupport.h"
 #include "standalone/KelvarisLumStandaloneApp.h"
+#include "support/NamedCases.h"
 #include "support/StateBlocks.h"
 
 juce::JUCEApplicationBase* juce_CreateApplication();
@@ -94,4 +95,4 @@ const SettingsStateCase settingsStateCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P (Blocks, StandaloneSettingsState, ::testing::ValuesIn (settingsStateCases),
-                          [] (const auto& row) { return std::string (row.param.name); });
+                          KelvarisLumTesting::NamedCase());

@@ -48,8 +48,6 @@ public:
 
     ~TemporaryHome() { setenv ("HOME", previousHome.toRawUTF8(), 1); }
 
-    const juce::File& folder() const { return home.folder; }
-
 private:
     TemporaryFolder home { "kelvaris-standalone-home" };
     juce::String previousHome;

@@ -287,8 +287,7 @@ protected:
 std::string unusedDisplayName()
 {
     for (int number = 7100;; ++number)
-        if (! juce::File ("/tmp/.X11-unix/X" + juce::String (number)).exists()
-            && ! juce::File ("/tmp/.X" + juce::String (number) + "-lock").exists())
+        if (! displayNumberInUse (number))
             return ":" + std::to_string (number);
 }
 

@@ -16,13 +16,6 @@ constexpr int numbers = 200;
 constexpr int attempts = 20;
 constexpr int startTimeoutMs = 20000;
 
-bool numberInUse (int number)
-{
-    struct stat info {};
-    return stat (("/tmp/.X" + std::to_string (number) + "-lock").c_str(), &info) == 0
-           || stat (("/tmp/.X11-unix/X" + std::to_string (number)).c_str(), &info) == 0;
-}
-
 /** One line from the pipe, without its newline; empty when the writer ends first or takes
     too long. */
 std::string readLine (int pipeEnd)
@@ -57,7 +50,7 @@ VirtualDisplay::VirtualDisplay (int width, int height)
     {
         const auto number = firstNumber + (int) ((getpid() + attempt * 37) % numbers);
 
-        if (! numberInUse (number))
+        if (! displayNumberInUse (number))
             start (number, screen);
     }
 }
@@ -117,4 +110,11 @@ bool VirtualDisplay::start (int number, const std::string& screen)
 bool xvfbAvailable()
 {
     return std::system ("command -v Xvfb > /dev/null 2>&1") == 0;
+}
+
+bool displayNumberInUse (int number)
+{
+    struct stat info {};
+    return stat (("/tmp/.X" + std::to_string (number) + "-lock").c_str(), &info) == 0
+           || stat (("/tmp/.X11-unix/X" + std::to_string (number)).c_str(), &info) == 0;
 }

@@ -28,5 +28,8 @@ private:
     std::string displayName;
 };
 
+/** True when a server holds, or has left behind, the lock or socket of this display number. */
+bool displayNumberInUse (int number);
+
 /** True when Xvfb can be started from PATH. */
 bool xvfbAvailable();

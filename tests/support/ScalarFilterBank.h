@@ -6,6 +6,7 @@
 
 #include "dsp/ResonatorBank.h"
 #include "processor/PluginProcessor.h"
+#include "support/ReferenceFilterBank.h"
 
 namespace KelvarisLumTesting
 {
@@ -52,6 +53,23 @@ public:
     void setCoefficients (int slot, int side, const KelvarisLum::Dsp::BandPassCoefficients& c)
     {
         *shared[slot][side] = std::array<float, 6> { c.b0, 0.0f, -c.b0, 1.0f, c.a1, c.a2 };
+    }
+
+    /** What block processing asks of its filters for this snapshot and steepness: the active
+        slots with their linear gains, the cascade length and the stage gain. */
+    static KelvarisLum::Dsp::ResonatorBlock blockFor (const KelvarisLumAudioProcessor::NodeArray& snapshot, float steepness)
+    {
+        KelvarisLum::Dsp::ResonatorBlock block;
+
+        for (int slot = 0; slot < slots; ++slot)
+        {
+            block.active[(size_t) slot] = snapshot[(size_t) slot].active;
+            block.gain[(size_t) slot] = juce::Decibels::decibelsToGain (snapshot[(size_t) slot].gainDb);
+        }
+
+        block.stageCount = KelvarisLumReference::stageCountFor (steepness);
+        block.stageGain = juce::Decibels::decibelsToGain (3.0f * (float) (block.stageCount - 1));
+        return block;
     }
 
     /** The coefficients of every active slot and side, worked out as block processing did:
