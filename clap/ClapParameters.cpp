@@ -293,8 +293,17 @@ void ParameterBridge::parameterGestureChanged (int parameterIndex, bool gestureI
     if (silenced.load() || parameterIndex < 0 || parameterIndex >= (int) entries.size())
         return;
 
+    const auto bit = 1u << parameterIndex;
+
+    if (gestureIsStarting)
+        gesturesOpen.fetch_or (bit);
+    else
+        gesturesOpen.fetch_and (~bit);
+
     const auto kind = gestureIsStarting ? ParameterChange::Kind::gestureBegin : ParameterChange::Kind::gestureEnd;
-    ownChanges.push ({ parameterIndex, kind, 0.0 });
+
+    if (! ownChanges.push ({ parameterIndex, kind, 0.0 }))
+        gesturesLost.fetch_or (bit);
 
     if (host != nullptr && hostParams != nullptr && hostParams->request_flush != nullptr)
         hostParams->request_flush (host);
@@ -326,6 +335,48 @@ bool ParameterBridge::pushOwnChange (const clap_output_events_t& events, const P
     return events.try_push (&events, &event.header);
 }
 
+bool ParameterBridge::sendOwnChange (const clap_output_events_t& events, const ParameterChange& change)
+{
+    const auto bit = 1u << change.index;
+    const auto isBegin = change.kind == ParameterChange::Kind::gestureBegin;
+    const auto isEnd = change.kind == ParameterChange::Kind::gestureEnd;
+
+    // Gestures never nest: a begin for a gesture the host has open, or an end for one it has
+    // not (after a lost event), would leave the host's touch state wrong for good.
+    if ((isBegin && (gesturesOpenAtHost & bit) != 0) || (isEnd && (gesturesOpenAtHost & bit) == 0))
+        return true;
+
+    if (! pushOwnChange (events, change))
+        return false;
+
+    if (isBegin)
+        gesturesOpenAtHost |= bit;
+    else if (isEnd)
+        gesturesOpenAtHost &= ~bit;
+
+    return true;
+}
+
+bool ParameterBridge::sendLostChanges (const clap_output_events_t& events, int index, bool valueLost,
+                                       bool gestureLost)
+{
+    const auto bit = 1u << index;
+    const auto openAtHost = (gesturesOpenAtHost & bit) != 0;
+    const auto open = gestureLost ? (gesturesOpen.load() & bit) != 0 : openAtHost;
+    const ParameterChange begin { index, ParameterChange::Kind::gestureBegin, 0.0 };
+    const ParameterChange current { index, ParameterChange::Kind::value, plainValueOf (entries[(size_t) index]) };
+    const ParameterChange end { index, ParameterChange::Kind::gestureEnd, 0.0 };
+
+    // The host learns where the gesture stands now, with the current value inside it.
+    if (open && ! openAtHost && ! sendOwnChange (events, begin))
+        return false;
+
+    if (valueLost && ! sendOwnChange (events, current))
+        return false;
+
+    return open || ! openAtHost || sendOwnChange (events, end);
+}
+
 void ParameterBridge::writeOwnChanges (const clap_output_events_t* events)
 {
     if (events == nullptr || events->try_push == nullptr)
@@ -334,7 +385,7 @@ void ParameterBridge::writeOwnChanges (const clap_output_events_t* events)
     // A change the host's list refused last time goes first, so the order is kept.
     if (hasHeldBack)
     {
-        if (! pushOwnChange (*events, heldBack))
+        if (! sendOwnChange (*events, heldBack))
             return;
 
         hasHeldBack = false;
@@ -344,7 +395,7 @@ void ParameterBridge::writeOwnChanges (const clap_output_events_t* events)
 
     while (ownChanges.pop (change))
     {
-        if (! pushOwnChange (*events, change))
+        if (! sendOwnChange (*events, change))
         {
             heldBack = change;
             hasHeldBack = true;
@@ -352,20 +403,26 @@ void ParameterBridge::writeOwnChanges (const clap_output_events_t* events)
         }
     }
 
-    auto lost = overflowed.exchange (0);
+    // Changes that did not fit in the queue: the current value, and the gesture as it stands.
+    auto lostValues = overflowed.exchange (0);
+    auto lostGestures = gesturesLost.exchange (0);
 
-    for (size_t i = 0; i < entries.size() && lost != 0; ++i)
+    for (size_t i = 0; i < entries.size() && (lostValues | lostGestures) != 0; ++i)
     {
-        if ((lost & (1u << i)) == 0)
+        const auto bit = 1u << i;
+
+        if (((lostValues | lostGestures) & bit) == 0)
             continue;
 
-        if (! pushOwnChange (*events, { (int) i, ParameterChange::Kind::value, plainValueOf (entries[i]) }))
+        if (! sendLostChanges (*events, (int) i, (lostValues & bit) != 0, (lostGestures & bit) != 0))
         {
-            overflowed.fetch_or (lost);
+            overflowed.fetch_or (lostValues);
+            gesturesLost.fetch_or (lostGestures);
             return;
         }
 
-        lost &= ~(1u << i);
+        lostValues &= ~bit;
+        lostGestures &= ~bit;
     }
 }
 

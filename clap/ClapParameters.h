@@ -19,7 +19,9 @@ namespace KelvarisLum::Clap
     syncHostChanges, where listeners may safely run.
 
     Plug-in to host: a listener on every parameter queues the editor's changes and gestures
-    in a lock-free queue that process or flush drains into the host's output events.
+    in a lock-free queue that process or flush drains into the host's output events. The
+    host always sees a parameter's gestures as begin and end in pairs, each value of a gesture
+    between them, also when the queue was full.
 */
 class ParameterBridge : private juce::AudioProcessorParameter::Listener
 {
@@ -79,6 +81,8 @@ private:
     bool isAcceptedText (const Entry& entry, const juce::String& text) const;
     void applyHostValue (int index, double plainValue);
     bool pushOwnChange (const clap_output_events_t& events, const ParameterChange& change);
+    bool sendOwnChange (const clap_output_events_t& events, const ParameterChange& change);
+    bool sendLostChanges (const clap_output_events_t& events, int index, bool valueLost, bool gestureLost);
 
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
@@ -93,6 +97,11 @@ private:
     bool hasHeldBack = false;
     // Parameters whose change did not fit in the queue: their current value is sent instead.
     std::atomic<std::uint32_t> overflowed { 0 };
+    // Gestures as the editor has them (any thread), those whose begin or end did not fit in
+    // the queue, and gestures as the host was told of them (the draining thread only).
+    std::atomic<std::uint32_t> gesturesOpen { 0 };
+    std::atomic<std::uint32_t> gesturesLost { 0 };
+    std::uint32_t gesturesOpenAtHost = 0;
     // Parameters the host has set whose framework side still has to catch up.
     std::atomic<std::uint32_t> pendingSync { 0 };
     std::atomic<bool> silenced { false };

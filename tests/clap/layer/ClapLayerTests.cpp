@@ -10,6 +10,7 @@
 #include "clap/ClapPlugin.h"
 #include "clap/ClapState.h"
 
+#include <map>
 #include <thread>
 
 using namespace ClapTest;
@@ -142,8 +143,26 @@ TEST_F (ClapLayer, EditorChangesReachTheHostAsGesturesAndValuesInOrder)
     };
     EXPECT_EQ (seen (out), expected);
 
+    // Each value carries the parameter's own cookie, as the host was given it.
+    std::map<clap_id, void*> cookies;
+    auto* params = static_cast<const clap_plugin_params_t*> (plugin->get_extension (plugin, CLAP_EXT_PARAMS));
+
+    for (uint32_t i = 0; i < params->count (plugin); ++i)
+    {
+        clap_param_info_t info {};
+        ASSERT_TRUE (params->get_info (plugin, i, &info));
+        cookies[info.id] = info.cookie;
+    }
+
     for (const auto& e : out.events)
+    {
         EXPECT_LT (e.header.time, 64u);
+
+        if (e.header.type == CLAP_EVENT_PARAM_VALUE)
+        {
+            EXPECT_EQ (e.value.cookie, cookies.at (e.value.param_id));
+        }
+    }
 
     OutputEvents later;
     ASSERT_EQ (processBlock (none, later), CLAP_PROCESS_CONTINUE);
@@ -209,6 +228,99 @@ TEST_F (ClapLayer, AFloodOfChangesStillEndsOnTheLastValue)
     ASSERT_EQ (last.header.type, CLAP_EVENT_PARAM_VALUE);
     EXPECT_EQ (last.value.param_id, idOf ("freqOffsetSemitones"));
     EXPECT_DOUBLE_EQ (last.value.value, 12.0);
+}
+
+namespace
+{
+/** What the host makes of a parameter's events: whether its gestures never nest, never end
+    unopened and are all closed, the values it was sent, and whether the last of them came
+    inside a gesture. */
+struct HostView
+{
+    bool wellFormed = true;
+    bool endsInsideAGesture = false;
+    std::vector<double> values;
+};
+
+HostView hostView (const std::vector<Seen>& events, clap_id id)
+{
+    HostView view;
+    bool open = false;
+
+    for (const auto& e : events)
+    {
+        if (e.id != id)
+            continue;
+
+        if (e.type == CLAP_EVENT_PARAM_GESTURE_BEGIN)
+        {
+            view.wellFormed = view.wellFormed && ! open;
+            open = true;
+        }
+        else if (e.type == CLAP_EVENT_PARAM_GESTURE_END)
+        {
+            view.wellFormed = view.wellFormed && open;
+            open = false;
+            view.endsInsideAGesture = ! view.values.empty();
+        }
+        else
+        {
+            view.values.push_back (e.value);
+            view.endsInsideAGesture = false;
+        }
+    }
+
+    view.wellFormed = view.wellFormed && ! open;
+    return view;
+}
+} // namespace
+
+// The queue holds 1024 changes; a host that does not drain it for longer still hears every
+// gesture begun and ended, with the last value inside it.
+TEST_F (ClapLayer, GesturesStayWholeWhenTheQueueOverflows)
+{
+    struct Case
+    {
+        const char* name;
+        int gestures;
+        int valuesPerGesture;
+    };
+
+    const Case cases[] = {
+        { "one long drag", 1, (int) ChangeQueue::capacity + 500 },
+        { "the end is the first change that does not fit", 1, (int) ChangeQueue::capacity - 1 },
+        { "many short drags", 700, 3 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto& p = parameter ("resonance");
+        float last = 0.0f;
+
+        for (int g = 0; g < c.gestures; ++g)
+        {
+            p.beginChangeGesture();
+
+            for (int v = 0; v < c.valuesPerGesture; ++v)
+            {
+                last = (float) ((g * 7 + v) % 1000) / 1000.0f;
+                p.setValueNotifyingHost (p.convertTo0to1 (last));
+            }
+
+            p.endChangeGesture();
+        }
+
+        OutputEvents out;
+        auto* params = static_cast<const clap_plugin_params_t*> (plugin->get_extension (plugin, CLAP_EXT_PARAMS));
+        params->flush (plugin, nullptr, out.get());
+
+        const auto view = hostView (seen (out), idOf ("resonance"));
+        EXPECT_TRUE (view.wellFormed);
+        ASSERT_FALSE (view.values.empty());
+        EXPECT_NEAR (view.values.back(), last, 1e-6);
+        EXPECT_TRUE (view.endsInsideAGesture) << "the last value belongs to the last gesture";
+    }
 }
 
 TEST_F (ClapLayer, HostValuesReachTheFrameworkOnTheMainThreadAndAreNotEchoed)
