@@ -176,9 +176,8 @@ bool Plugin::init()
         return false;
     }
 
-    hostParams = hostExtension<clap_host_params_t> (host, CLAP_EXT_PARAMS);
     parameters = std::make_unique<ParameterBridge> (*lum);
-    parameters->setHost (&host, hostParams);
+    parameters->setHost (&host, hostExtension<clap_host_params_t> (host, CLAP_EXT_PARAMS));
     dirtyMarker = std::make_unique<DirtyMarker> (host, hostExtension<clap_host_state_t> (host, CLAP_EXT_STATE));
     processor->addListener (dirtyMarker.get());
     editor = std::make_unique<EditorHost> (*processor, host);
@@ -487,16 +486,11 @@ bool Plugin::loadState (const clap_istream_t& stream)
 
     parameters->syncHostChanges();
 
-    {
-        // The host restored these values itself: telling it about them again would only
-        // record them as fresh edits.
-        const ParameterBridge::ScopedSilence silence (*parameters);
-        processor->setStateInformation (block.getData(), (int) block.getSize());
-    }
-
-    if (hostParams != nullptr && hostParams->rescan != nullptr)
-        hostParams->rescan (&host, CLAP_PARAM_RESCAN_VALUES);
-
+    // The host asked for this state and reads the values back itself: reporting them as
+    // changes, or asking it to rescan them, makes hosts take the load for a user edit and
+    // mark the project modified as soon as it is opened.
+    const ParameterBridge::ScopedSilence silence (*parameters);
+    processor->setStateInformation (block.getData(), (int) block.getSize());
     return true;
 }
 

@@ -94,7 +94,6 @@ private:
     std::unique_ptr<DirtyMarker> dirtyMarker;
     std::unique_ptr<EditorHost> editor;
     PortLayout portLayout;
-    const clap_host_params_t* hostParams = nullptr;
 
     double sampleRate = 44100.0;
     uint32_t maxFramesCount = 0;

@@ -366,9 +366,10 @@ TEST_F (ClapExtensions, StateIsExactlyTheProcessorsBlockAndRoundTrips)
     stream.data = block;
     stream.maxPiece = 5;
     const auto rescansBefore = host.rescans;
+    const auto dirtyMarksBefore = host.dirtyMarks;
     ASSERT_TRUE (second.extension<clap_plugin_state_t> (CLAP_EXT_STATE)->load (second.plugin, &stream.in));
-    EXPECT_EQ (host.rescans, rescansBefore + 1);
-    EXPECT_NE (host.lastRescanFlags & CLAP_PARAM_RESCAN_VALUES, 0u);
+    EXPECT_EQ (host.rescans, rescansBefore) << "the host reads back what it loaded; a rescan reads as an edit";
+    EXPECT_EQ (host.dirtyMarks, dirtyMarksBefore);
 
     double mix = 0.0;
     ASSERT_TRUE (params.get_value (second.plugin, second.paramId ("Mix"), &mix));

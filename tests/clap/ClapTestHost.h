@@ -163,11 +163,7 @@ public:
         host.request_process = [] (const clap_host_t* h) { ++self (h).processRequests; };
         host.request_callback = [] (const clap_host_t* h) { ++self (h).callbackRequests; };
 
-        params.rescan = [] (const clap_host_t* h, clap_param_rescan_flags flags)
-        {
-            ++self (h).rescans;
-            self (h).lastRescanFlags = flags;
-        };
+        params.rescan = [] (const clap_host_t* h, clap_param_rescan_flags) { ++self (h).rescans; };
         params.clear = [] (const clap_host_t*, clap_id, clap_param_clear_flags) {};
         params.request_flush = [] (const clap_host_t* h) { ++self (h).flushRequests; };
 
@@ -230,7 +226,6 @@ public:
 
     int restartRequests = 0, processRequests = 0, callbackRequests = 0;
     int rescans = 0, flushRequests = 0, dirtyMarks = 0;
-    clap_param_rescan_flags lastRescanFlags = 0;
     std::vector<std::pair<uint32_t, uint32_t>> resizeRequests;
     std::map<clap_id, uint32_t> timerPeriods;
     std::map<int, clap_posix_fd_flags_t> fdFlags;

@@ -394,28 +394,49 @@ TEST_F (ClapLayer, ProcessingAllocatesNothing)
     EXPECT_GE (counted, 1);
 }
 
-TEST_F (ClapLayer, LoadingAStateTellsTheHostToRereadValuesWithoutEchoingThem)
+// A load the host asked for is no edit: hosts that take a rescan, an out-event or a dirty
+// mark for one would call a project modified as soon as it is opened.
+TEST_F (ClapLayer, ALoadTheHostAskedForLooksLikeNoEdit)
 {
     KelvarisLumAudioProcessor source;
+    source.addNode (660.0f, 3.0f);
+    auto& resonance = *source.parameters.getParameter ("resonance");
+    resonance.setValueNotifyingHost (resonance.convertTo0to1 (0.9f));
     juce::MemoryBlock block;
     source.getStateInformation (block);
-    ASSERT_GT (block.getSize(), 0u);
 
-    MemoryStreams stream;
-    stream.data.assign ((const unsigned char*) block.getData(), (const unsigned char*) block.getData() + block.getSize());
     editorDrags ("mix", { 0.2f });
     OutputEvents before;
     auto* params = static_cast<const clap_plugin_params_t*> (plugin->get_extension (plugin, CLAP_EXT_PARAMS));
     params->flush (plugin, nullptr, before.get());
+    ASSERT_FALSE (before.events.empty()) << "edits of the user's own are reported";
 
+    // With an open editor, whose controls follow the loaded values.
+    auto* gui = static_cast<const clap_plugin_gui_t*> (plugin->get_extension (plugin, CLAP_EXT_GUI));
+    ASSERT_TRUE (gui->create (plugin, CLAP_WINDOW_API_X11, false));
+
+    MemoryStreams stream;
+    stream.data.assign ((const unsigned char*) block.getData(), (const unsigned char*) block.getData() + block.getSize());
     auto* state = static_cast<const clap_plugin_state_t*> (plugin->get_extension (plugin, CLAP_EXT_STATE));
+    const auto flushRequestsBefore = host.flushRequests;
     ASSERT_TRUE (state->load (plugin, &stream.in));
-    EXPECT_EQ (host.rescans, 1);
+
+    for (int i = 0; i < 5; ++i)
+    {
+        plugin->on_main_thread (plugin);
+        Plugin::from (plugin)->messageLoop()->dispatchPending();
+    }
 
     OutputEvents after;
     params->flush (plugin, nullptr, after.get());
     EXPECT_TRUE (after.events.empty());
+    EXPECT_EQ (host.rescans, 0);
+    EXPECT_EQ (host.dirtyMarks, 0);
+    EXPECT_EQ (host.flushRequests, flushRequestsBefore);
+    EXPECT_FLOAT_EQ (parameter ("resonance").convertFrom0to1 (parameter ("resonance").getValue()), 0.9f);
     EXPECT_FLOAT_EQ (parameter ("mix").convertFrom0to1 (parameter ("mix").getValue()), 1.0f);
+    EXPECT_EQ (static_cast<KelvarisLumAudioProcessor*> (processor)->countActiveNodes(), 1);
+    gui->destroy (plugin);
 }
 
 TEST (ClapChangeQueue, KeepsEachProducersOrderAndLosesNothingUntilFull)
