@@ -11,8 +11,9 @@ namespace KelvarisLum::Clap
 {
 namespace
 {
-// Room for maxMidiEventsPerBlock three-byte events with the buffer's own framing.
-constexpr size_t midiBufferBytes = (size_t) Plugin::maxMidiEventsPerBlock * 16;
+// Room for maxMidiEventsPerBlock three-byte events and a late note-on, with the buffer's own
+// framing.
+constexpr size_t midiBufferBytes = ((size_t) Plugin::maxMidiEventsPerBlock + 1) * 16;
 
 template <typename Extension>
 const Extension* hostExtension (const clap_host_t& host, const char* id)
@@ -250,8 +251,13 @@ void Plugin::stopProcessing()
 
 void Plugin::reset()
 {
-    if (isActive())
-        processor->reset();
+    if (! isActive())
+        return;
+
+    // The framework's reset does nothing for this processor; after a transport jump the
+    // filters must not ring on with what played before, so the next block clears them.
+    processor->reset();
+    lum->requestFilterReset();
 }
 
 bool Plugin::selectPortConfig (clap_id configId)
@@ -272,15 +278,32 @@ uint32_t Plugin::tailSamples() const
 }
 
 //==============================================================================
-void Plugin::addNoteEvent (const clap_event_header_t& event, int sampleOffset)
+bool Plugin::midiMessageFor (const clap_event_header_t& event, juce::MidiMessage& message)
 {
+    if (event.type == CLAP_EVENT_MIDI)
+    {
+        if (event.size < sizeof (clap_event_midi_t))
+            return false;
+
+        const auto& midiEvent = reinterpret_cast<const clap_event_midi_t&> (event);
+
+        if (midiEvent.port_index != 0 || (midiEvent.data[0] & 0x80) == 0 || midiEvent.data[0] >= 0xf0)
+            return false;
+
+        // Channel messages only: two data bytes, except program change and channel pressure.
+        const auto status = midiEvent.data[0] & 0xf0;
+        const auto length = (status == 0xc0 || status == 0xd0) ? 2 : 3;
+        message = juce::MidiMessage (midiEvent.data, length);
+        return true;
+    }
+
     if (event.size < sizeof (clap_event_note_t))
-        return;
+        return false;
 
     const auto& note = reinterpret_cast<const clap_event_note_t&> (event);
 
     if (note.key < 0 || note.key > 127 || note.port_index > 0 || note.channel > 15)
-        return;
+        return false;
 
     const auto channel = note.channel < 0 ? 1 : note.channel + 1;
     const auto velocity = juce::jlimit (0.0, 1.0, std::isfinite (note.velocity) ? note.velocity : 0.0);
@@ -289,36 +312,23 @@ void Plugin::addNoteEvent (const clap_event_header_t& event, int sampleOffset)
     {
         // A note-on stays a note-on even at velocity 0, which MIDI would read as a note-off.
         const auto midiVelocity = (juce::uint8) juce::jlimit (1, 127, (int) std::lround (velocity * 127.0));
-        midi.addEvent (juce::MidiMessage::noteOn (channel, note.key, midiVelocity), sampleOffset);
+        message = juce::MidiMessage::noteOn (channel, note.key, midiVelocity);
     }
     else
     {
-        midi.addEvent (juce::MidiMessage::noteOff (channel, note.key, (float) velocity), sampleOffset);
+        message = juce::MidiMessage::noteOff (channel, note.key, (float) velocity);
     }
 
-    ++midiEventsInBlock;
-}
-
-void Plugin::addMidiEvent (const clap_event_header_t& event, int sampleOffset)
-{
-    if (event.size < sizeof (clap_event_midi_t))
-        return;
-
-    const auto& message = reinterpret_cast<const clap_event_midi_t&> (event);
-
-    if (message.port_index != 0 || (message.data[0] & 0x80) == 0 || message.data[0] >= 0xf0)
-        return;
-
-    // Channel messages only: two data bytes, except program change and channel pressure.
-    const auto status = message.data[0] & 0xf0;
-    const auto length = (status == 0xc0 || status == 0xd0) ? 2 : 3;
-    midi.addEvent (message.data, length, sampleOffset);
-    ++midiEventsInBlock;
+    return true;
 }
 
 void Plugin::readEvents (const clap_input_events_t* events, uint32_t chunkStart, uint32_t chunkEnd,
                          uint32_t& nextEvent, uint32_t eventCount)
 {
+    // MIDI follow plays the block's last note-on: past the cap that one is still kept.
+    juce::MidiMessage lateNoteOn;
+    int lateNoteOnOffset = -1;
+
     for (; nextEvent < eventCount; ++nextEvent)
     {
         const auto* event = events->get (events, nextEvent);
@@ -327,26 +337,37 @@ void Plugin::readEvents (const clap_input_events_t* events, uint32_t chunkStart,
             continue;
 
         if (event->time >= chunkEnd)
-            return;
+            break;
 
         if (event->space_id != CLAP_CORE_EVENT_SPACE_ID)
             continue;
 
         const auto offset = (int) (event->time > chunkStart ? event->time - chunkStart : 0);
-        const auto roomForMidi = midiEventsInBlock < maxMidiEventsPerBlock;
 
         switch (event->type)
         {
             case CLAP_EVENT_NOTE_ON:
             case CLAP_EVENT_NOTE_OFF:
-                if (roomForMidi)
-                    addNoteEvent (*event, offset);
-                break;
-
             case CLAP_EVENT_MIDI:
-                if (roomForMidi)
-                    addMidiEvent (*event, offset);
+            {
+                juce::MidiMessage message;
+
+                if (! midiMessageFor (*event, message))
+                    break;
+
+                if (midiEventsInBlock < maxMidiEventsPerBlock)
+                {
+                    midi.addEvent (message, offset);
+                    ++midiEventsInBlock;
+                }
+                else if (message.isNoteOn())
+                {
+                    lateNoteOn = message;
+                    lateNoteOnOffset = offset;
+                }
+
                 break;
+            }
 
             case CLAP_EVENT_PARAM_VALUE:
                 parameters->applyHostEvent (*event);
@@ -356,6 +377,10 @@ void Plugin::readEvents (const clap_input_events_t* events, uint32_t chunkStart,
                 break;
         }
     }
+
+    // No earlier than any event kept, so it stays the last note-on the processor sees.
+    if (lateNoteOnOffset >= 0)
+        midi.addEvent (lateNoteOn, lateNoteOnOffset);
 }
 
 void Plugin::processChunk (const clap_process_t& process, uint32_t start, uint32_t frames)

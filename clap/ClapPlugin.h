@@ -55,7 +55,8 @@ public:
 
     /** The largest block processed in one piece; longer host blocks are split. */
     static constexpr uint32_t maxChunkFrames = 8192;
-    /** Note events per block passed on to the processor; the rest of a block's notes are dropped. */
+    /** Note and MIDI events per block passed on to the processor; of the rest of a block's
+        events only its last note-on is kept. */
     static constexpr int maxMidiEventsPerBlock = 1024;
 
 private:
@@ -75,8 +76,8 @@ private:
 
     void readEvents (const clap_input_events_t* events, uint32_t chunkStart, uint32_t chunkEnd,
                      uint32_t& nextEvent, uint32_t eventCount);
-    void addNoteEvent (const clap_event_header_t& event, int sampleOffset);
-    void addMidiEvent (const clap_event_header_t& event, int sampleOffset);
+    /** The MIDI form of a note or MIDI event, false for one the processor cannot take. */
+    static bool midiMessageFor (const clap_event_header_t& event, juce::MidiMessage& message);
     void processChunk (const clap_process_t& process, uint32_t start, uint32_t frames);
 
     static constexpr std::uint64_t magic = 0x4b4c554d434c4150ull;

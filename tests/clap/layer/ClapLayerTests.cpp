@@ -590,3 +590,127 @@ TEST_F (ClapLayer, NodeEditsMarkTheProjectDirtyAndARestoreDoesNot)
     ASSERT_TRUE (state->load (plugin, &stream.in));
     EXPECT_EQ (host.dirtyMarks, 2);
 }
+
+// Past the per-block cap of note and MIDI events, the block's last note-on still reaches the
+// processor: MIDI follow plays it (root C and Center C4: the shift is the note minus 60).
+TEST_F (ClapLayer, ACrowdedBlockKeepsItsLastNoteOn)
+{
+    enum class Kind
+    {
+        clapNotes,
+        midi
+    };
+
+    struct Case
+    {
+        const char* name;
+        Kind kind;
+        int noteOns;
+        bool endsWithANoteOff;
+    };
+
+    const Case cases[] = {
+        { "1,023 CLAP note-ons", Kind::clapNotes, 1023, false },
+        { "1,024 CLAP note-ons", Kind::clapNotes, 1024, false },
+        { "1,025 CLAP note-ons", Kind::clapNotes, 1025, false },
+        { "2,000 CLAP note-ons", Kind::clapNotes, 2000, false },
+        { "2,000 CLAP note-ons, then a note-off", Kind::clapNotes, 2000, true },
+        { "1,023 MIDI note-ons", Kind::midi, 1023, false },
+        { "1,024 MIDI note-ons", Kind::midi, 1024, false },
+        { "1,025 MIDI note-ons", Kind::midi, 1025, false },
+        { "2,000 MIDI note-ons", Kind::midi, 2000, false },
+        { "2,000 MIDI note-ons, then one of velocity 0", Kind::midi, 2000, true },
+    };
+
+    constexpr uint32_t frames = 512;
+    ASSERT_TRUE (plugin->activate (plugin, 48000.0, 1, frames));
+    ASSERT_TRUE (plugin->start_processing (plugin));
+    auto& lum = *static_cast<KelvarisLumAudioProcessor*> (processor);
+    Audio audio (2, frames, false);
+    OutputEvents out;
+    out.events.reserve (64);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        InputEvents events;
+        events.add (paramValueEvent (0, idOf ("midiFollow"), 1.0));
+        const auto total = c.noteOns + (c.endsWithANoteOff ? 1 : 0);
+
+        for (int i = 0; i < total; ++i)
+        {
+            const auto time = (uint32_t) ((std::int64_t) i * frames / total);
+            const auto isLastNoteOn = i == c.noteOns - 1;
+            const auto isNoteOff = i >= c.noteOns;
+            // Every note-on but the last plays 50; the last 71, and the note-off is for 71.
+            const auto key = (uint8_t) (isLastNoteOn || isNoteOff ? 71 : 50);
+
+            if (c.kind == Kind::clapNotes)
+                events.add (noteEvent (isNoteOff ? CLAP_EVENT_NOTE_OFF : CLAP_EVENT_NOTE_ON, time, key, 0.8));
+            else
+                events.add (midiEvent (time, 0x90, key, isNoteOff ? 0 : 100));
+        }
+
+        // A block with note 60 first, so that nothing of the block before counts.
+        InputEvents reset;
+        reset.add (midiEvent (0, 0x90, 60, 100));
+        auto resetData = audio.processData (frames, reset, out);
+        ASSERT_EQ (plugin->process (plugin, &resetData), CLAP_PROCESS_CONTINUE);
+        ASSERT_FLOAT_EQ (lum.getGlobalSemitoneOffset(), 0.0f);
+
+        auto data = audio.processData (frames, events, out);
+        AllocationCounting::start();
+        const auto status = plugin->process (plugin, &data);
+        const auto allocations = AllocationCounting::stop();
+        ASSERT_EQ (status, CLAP_PROCESS_CONTINUE);
+        EXPECT_EQ (allocations, 0);
+        EXPECT_FLOAT_EQ (lum.getGlobalSemitoneOffset(), 11.0f);
+    }
+}
+
+// Reset clears what the filters still hold from before, as a host expects after a jump.
+TEST_F (ClapLayer, ResetStopsTheFiltersRinging)
+{
+    constexpr uint32_t frames = 256;
+    auto& lum = *static_cast<KelvarisLumAudioProcessor*> (processor);
+    lum.addNode (1000.0f, 0.0f);
+    auto& resonance = parameter ("resonance");
+    resonance.setValueNotifyingHost (1.0f);
+    ASSERT_TRUE (plugin->activate (plugin, 48000.0, 1, frames));
+    ASSERT_TRUE (plugin->start_processing (plugin));
+
+    // A tone at the node's frequency, then silence: what comes out of the silence is ringing.
+    const auto peakOfTheSilenceAfterATone = [&] (bool resetBetween)
+    {
+        InputEvents none;
+        OutputEvents out;
+        Audio tone (2, frames, false);
+
+        for (uint32_t block = 0; block < 8; ++block)
+        {
+            for (uint32_t i = 0; i < frames; ++i)
+                tone.in (0)[i] = tone.in (1)[i] = 0.5f * std::sin (2.0f * juce::MathConstants<float>::pi * 1000.0f
+                                                                   * (float) (block * frames + i) / 48000.0f);
+
+            auto data = tone.processData (frames, none, out);
+            plugin->process (plugin, &data);
+        }
+
+        if (resetBetween)
+            plugin->reset (plugin);
+
+        Audio silence (2, frames, false);
+        auto quiet = silence.processData (frames, none, out);
+        plugin->process (plugin, &quiet);
+        float peak = 0.0f;
+
+        for (uint32_t c = 0; c < 2; ++c)
+            for (uint32_t i = 0; i < frames; ++i)
+                peak = std::max (peak, std::abs (silence.out (c)[i]));
+
+        return peak;
+    };
+
+    EXPECT_GT (peakOfTheSilenceAfterATone (false), 0.05f) << "without a reset the filters ring on";
+    EXPECT_EQ (peakOfTheSilenceAfterATone (true), 0.0f);
+}
