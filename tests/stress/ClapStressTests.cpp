@@ -1,6 +1,6 @@
 // The stress script through our CLAP layer, linked in so that the script can edit nodes as the
 // editor does. The test is the host, and it makes each call on the thread that the CLAP rules
-// give it: process, start and stop processing and the active flush on the audio thread; init,
+// give it: process, reset, start and stop processing and the active flush on the audio thread; init,
 // activation, state, the inactive flush, the editor and the timer and descriptor callbacks on
 // the main thread (this one, the framework's message thread).
 
@@ -354,6 +354,10 @@ private:
 
         if (random.nextInt (40) == 0)
             events.add (ClapTest::noteEvent (CLAP_EVENT_NOTE_ON, 0, (int16_t) (36 + random.nextInt (48)), 0.8));
+
+        // Now and then the host jumps in its timeline and resets the plug-in before the block.
+        if (random.nextInt (50) == 0)
+            plugin->reset (plugin);
 
         for (uint32_t c = 0; c < 2; ++c)
             for (int i = 0; i < blockSize; ++i)
