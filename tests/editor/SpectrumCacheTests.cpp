@@ -70,11 +70,11 @@ std::ostream& operator<< (std::ostream& os, const ImageDifference& d)
 /** Where the editor at its design size places the view. */
 const juce::Rectangle<int> viewInEditor = EmbeddedLayoutBounds::atDesignSize().at ("spectrum");
 
-/** A frame as the window draws it: the editor's background over the editor's whole area, then
-    the view's frame where the editor places it (clip, then origin, as the framework paints a
-    child), on a device of this pixel scale, into a window image of this format (ARGB where the
-    X server shares memory with the program, else RGB). At a fractional scale the view's edges
-    and its inside fall between device pixels. */
+/** A frame as the window draws it: the editor's background, then the view's frame at its
+    bounds in the editor (clip, then origin, as the framework paints a child), on a device of
+    this pixel scale, into a window image of this format (ARGB where the X server shares memory
+    with the program, else RGB). At a fractional scale the view's edges and its inside fall
+    between device pixels. */
 juce::Image renderFrame (juce::Rectangle<int> viewBounds, float scale, juce::Image::PixelFormat format, juce::Colour beneath,
                          const std::function<void (juce::Graphics&)>& paintView)
 {
@@ -145,9 +145,10 @@ TEST_P (SpectrumCacheOnDevice, CachedFrameHasThePixelsOfTheFrameAsBefore)
 
 // The scales a display or a host reports (Windows' usual settings, fractional desktop scaling)
 // with the view where the editor places it, so that its edges and its inside fall between
-// device pixels; at the context's origin; and two views for which a picture drawn from its own
+// device pixels; at the context's origin; two views for which a picture drawn from its own
 // origin and moved by whole pixels onto the device gets a few pixels' rounding wrong, even at
-// scale 2.
+// scale 2; and a view partly left of and above the device, which the cache leaves to be drawn
+// directly.
 const juce::Rectangle<int> atOrigin = viewInEditor.withZeroOrigin();
 
 INSTANTIATE_TEST_SUITE_P (Table, SpectrumCacheOnDevice, ::testing::Values (
@@ -164,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P (Table, SpectrumCacheOnDevice, ::testing::Values (
     Device { "argb_x1_at_origin", 1.0f, juce::Image::ARGB, atOrigin },
     Device { "argb_x1_5_at_origin", 1.5f, juce::Image::ARGB, atOrigin },
     Device { "argb_x1_25_rounding", 1.25f, juce::Image::ARGB, { 9, 57, 880, 600 } },
-    Device { "argb_x2_rounding", 2.0f, juce::Image::ARGB, { 0, 57, 1915, 1020 } }),
+    Device { "argb_x2_rounding", 2.0f, juce::Image::ARGB, { 0, 57, 1915, 1020 } },
+    Device { "argb_x1_5_partly_off_the_device", 1.5f, juce::Image::ARGB, { -40, -30, 915, 620 } }),
     KelvarisLumTesting::NamedCase());
 
 TEST_F (SpectrumCache, BackgroundIsDrawnAgainOnlyWhenItChanges)
