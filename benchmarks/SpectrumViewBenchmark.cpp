@@ -12,8 +12,9 @@
 
 namespace
 {
-constexpr int designWidth = 915;
-constexpr int designHeight = 620;
+// Where the editor at its design size places the view: at a fractional scale its origin falls
+// between device pixels, as in the window.
+const juce::Rectangle<int> viewInEditor { 5, 60, 915, 620 };
 constexpr double framesPerSecond = 45.0;
 
 KelvarisLum::GuiConfig embeddedGuiConfig()
@@ -24,12 +25,13 @@ KelvarisLum::GuiConfig embeddedGuiConfig()
     return result.ok ? std::move (result.config) : KelvarisLum::GuiConfig::createDefault();
 }
 
-/** One repaint of the spectrum view at the design size. Arguments: the scale (physical pixels per view unit)
-    and whether the view draws its frame (1) or the frame is drawn as before the view kept anything between
-    paints, over the editor's background that the window then painted beneath the transparent view (0). */
+/** One repaint of the spectrum view at the design size, where the editor places it. Arguments: the scale
+    (physical pixels per view unit) in hundredths, and whether the view draws its frame (1) or the frame is
+    drawn as before the view kept anything between paints, over the editor's background that the window then
+    painted beneath the transparent view (0). */
 void spectrumViewFrame (benchmark::State& state)
 {
-    const auto scale = (float) state.range (0);
+    const auto scale = (float) state.range (0) / 100.0f;
     const auto cached = state.range (1) != 0;
 
     KelvarisLumAudioProcessor processor;
@@ -37,14 +39,17 @@ void spectrumViewFrame (benchmark::State& state)
 
     const auto config = embeddedGuiConfig();
     KelvarisLumAudioProcessorEditor::SpectrumComponent view (processor, config);
-    view.setBounds (0, 0, designWidth, designHeight);
+    view.setBounds (viewInEditor);
 
     // The window's backing image on Linux is ARGB wherever the X server shares memory with the
     // program (a local display, Xvfb too), opaque window or not; RGB only without shared memory.
-    juce::Image target (juce::Image::ARGB, juce::roundToInt ((float) designWidth * scale),
-                        juce::roundToInt ((float) designHeight * scale), true, juce::SoftwareImageType());
+    juce::Image target (juce::Image::ARGB, juce::roundToInt ((float) viewInEditor.getRight() * scale),
+                        juce::roundToInt ((float) viewInEditor.getBottom() * scale), true, juce::SoftwareImageType());
     juce::Graphics g (target);
     g.addTransform (juce::AffineTransform::scale (scale));
+    // As the framework paints a child: its bounds clip, its position becomes the origin.
+    g.reduceClipRegion (viewInEditor);
+    g.setOrigin (viewInEditor.getPosition());
     const KelvarisLumTesting::SpectrumFrameAsBefore asBefore (processor, config);
     const auto drawFrame = [&]
     {
@@ -55,7 +60,7 @@ void spectrumViewFrame (benchmark::State& state)
         else
         {
             g.fillAll (config.colour ("background"));
-            asBefore.paint (g, designWidth, designHeight);
+            asBefore.paint (g, viewInEditor.getWidth(), viewInEditor.getHeight());
         }
     };
 
@@ -85,14 +90,16 @@ double fastest (const std::vector<double>& runs)
 }
 
 BENCHMARK (spectrumViewFrame)
-    ->ArgNames ({ "scale", "cached" })
+    ->ArgNames ({ "scale_percent", "cached" })
     ->Repetitions (5)
     ->ComputeStatistics ("fastest", fastest)
     ->ReportAggregatesOnly (true)
-    ->Args ({ 1, 0 })
-    ->Args ({ 1, 1 })
-    ->Args ({ 2, 0 })
-    ->Args ({ 2, 1 })
+    ->Args ({ 100, 0 })
+    ->Args ({ 100, 1 })
+    ->Args ({ 150, 0 })
+    ->Args ({ 150, 1 })
+    ->Args ({ 200, 0 })
+    ->Args ({ 200, 1 })
     ->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)

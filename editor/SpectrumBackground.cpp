@@ -15,19 +15,18 @@ constexpr float gridGains[] { -24.0f, -12.0f, 0.0f, 12.0f, 24.0f };
 
 auto asTuple (const SpectrumBackground& b)
 {
-    return std::tie (b.width, b.height, b.scale, b.surround, b.panel, b.panelStrong, b.border, b.grid, b.muted, b.labelFont,
+    return std::tie (b.width, b.height, b.surround, b.panel, b.panelStrong, b.border, b.grid, b.muted, b.labelFont,
                      b.panelRadius, b.borderWidth, b.graphPaddingX, b.graphPaddingY, b.gridLabelAlpha);
 }
 } // namespace
 
-SpectrumBackground SpectrumBackground::describe (const GuiConfig& config, int width, int height, float scale)
+SpectrumBackground SpectrumBackground::describe (const GuiConfig& config, int width, int height)
 {
     const auto& style = config.spectrumStyle;
     SpectrumBackground b;
 
     b.width = width;
     b.height = height;
-    b.scale = scale;
     b.surround = config.colour ("background");
     b.panel = config.colour ("panel");
     b.panelStrong = config.colour ("panelStrong");
@@ -55,9 +54,9 @@ void SpectrumBackground::draw (juce::Graphics& g) const
     const auto graph = Spectrum::graphRectangle (w, h, graphPaddingX, graphPaddingY);
     const auto labelColour = muted.withAlpha (gridLabelAlpha);
 
-    // What the editor painted under the corners when the view let its background show through.
-    g.setColour (surround);
-    g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h));
+    // What the editor painted under the corners when the view let its background show through;
+    // all of it, where the view's edges fall between device pixels too.
+    g.fillAll (surround);
 
     g.setGradientFill (juce::ColourGradient (panel, 0.0f, 0.0f, panelStrong, w, h, false));
     g.fillRoundedRectangle (juce::Rectangle<float> (0.0f, 0.0f, w, h), panelRadius);

@@ -17,7 +17,6 @@ struct SpectrumBackground
 {
     int width = 0;
     int height = 0;
-    float scale = 1.0f;   // physical pixels per view unit; sizes a cached picture only
 
     // surround: the editor's background, which shows at the rounded corners.
     juce::Colour surround, panel, panelStrong, border, grid, muted;
@@ -28,13 +27,14 @@ struct SpectrumBackground
     float graphPaddingY = 0.0f;
     float gridLabelAlpha = 0.0f;
 
-    /** The background of a view of this size drawn at this scale with this description. */
-    static SpectrumBackground describe (const GuiConfig& config, int width, int height, float scale);
+    /** The background of a view of this size with this description. */
+    static SpectrumBackground describe (const GuiConfig& config, int width, int height);
 
     /** Every pixel of the view is drawn opaque, so a picture of it needs no alpha channel. */
     static constexpr bool isOpaque = true;
 
-    /** The editor's background, panel fill, border, frequency grid and labels, level grid and labels, in this order. */
+    /** The editor's background over every pixel the context lets it reach, then the panel fill,
+        border, frequency grid and labels, level grid and labels, in this order. */
     void draw (juce::Graphics& g) const;
 
     bool operator== (const SpectrumBackground& other) const;

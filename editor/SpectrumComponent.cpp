@@ -85,8 +85,7 @@ int KelvarisLumAudioProcessorEditor::SpectrumComponent::choiceIndex (const char*
 void KelvarisLumAudioProcessorEditor::SpectrumComponent::paint (juce::Graphics& g)
 {
     const auto graph = getGraphBounds();
-    backgroundCache.draw (g, KelvarisLum::SpectrumBackground::describe (config, getWidth(), getHeight(),
-                                                                      g.getInternalContext().getPhysicalPixelScaleFactor()));
+    backgroundCache.draw (g, KelvarisLum::SpectrumBackground::describe (config, getWidth(), getHeight()));
 
     drawTraces (g, graph);
 

@@ -13,11 +13,12 @@
     and level grid, the analysed input and output spectra, the note and harmonic grids and the
     processor's nodes, which the mouse adds, selects, drags (snapped) and removes.
 
-    A frame draws the background (panel, border, grids and labels) from an image that is drawn
-    again only when the size, the scale or the description's values behind it change; the
-    traces, the note and harmonic grids and the nodes are drawn at every paint from copies of
-    the spectra and the node table taken under their locks. Every pixel is the one the view
-    drew when it drew everything through the framework's plain calls at every paint.
+    A frame draws the background (panel, border, grids and labels) from an image of device
+    pixels that is drawn again only when the size, the device's scale, where the view lies on
+    the device's pixels or the description's values behind it change; the traces, the note and
+    harmonic grids and the nodes are drawn at every paint from copies of the spectra and the
+    node table taken under their locks. Every pixel, at every scale, is the one the view drew
+    when it drew everything through the framework's plain calls at every paint.
 */
 class KelvarisLumAudioProcessorEditor::SpectrumComponent : public juce::Component
 {

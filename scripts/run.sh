@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds, installs the plug-ins into ~/.vst3 and ~/.clap and starts the standalone program.
+# Installs what building and running need, builds the VST3, the CLAP plug-in and the standalone
+# program (none of the tests), installs the plug-ins into ~/.vst3 and ~/.clap and starts the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,8 +13,8 @@ if [ -z "${DISPLAY:-}" ]; then
     echo "Kelvaris-LUM: no display to open the window on (DISPLAY is not set). Start it in a desktop session, or under a virtual display: xvfb-run -a $program" >&2
 fi
 
-./scripts/setup.sh
-./scripts/build.sh
+./scripts/setup.sh build
+./scripts/build.sh deliverables
 
 mkdir -p ~/.vst3 ~/.clap
 rm -rf ~/.vst3/KelvarisLum.vst3

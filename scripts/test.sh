@@ -3,9 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Installs only what is missing: seconds when everything is there.
-./scripts/setup.sh
-./scripts/build.sh
+# Installs only what is missing of both package lists: seconds when everything is there.
+./scripts/setup.sh all
+./scripts/build.sh all
 # The Windows program, cross-built; its smoke tests run under wine among the tests below.
 ./scripts/build-windows.sh
 

@@ -5,6 +5,7 @@
 #include "editor/SpectrumBackground.h"
 #include "editor/SpectrumComponent.h"
 #include "support/BusySpectrumScene.h"
+#include "support/EmbeddedLayoutBounds.h"
 #include "support/NamedCases.h"
 #include "support/SpectrumFrameAsBefore.h"
 
@@ -66,20 +67,24 @@ std::ostream& operator<< (std::ostream& os, const ImageDifference& d)
               << d.differingPixels << " pixels differ";
 }
 
-/** A frame as the window draws it: the editor's background, then the view's frame at an
-    offset that is not the context's origin, on a device of this pixel scale, into a window
-    image of this format (ARGB where the X server shares memory with the program, else RGB). */
+/** Where the editor at its design size places the view. */
+const juce::Rectangle<int> viewInEditor = EmbeddedLayoutBounds::atDesignSize().at ("spectrum");
+
+/** A frame as the window draws it: the editor's background, then the view's frame at its
+    bounds in the editor (clip, then origin, as the framework paints a child), on a device of
+    this pixel scale, into a window image of this format (ARGB where the X server shares memory
+    with the program, else RGB). At a fractional scale the view's edges and its inside fall
+    between device pixels. */
 juce::Image renderFrame (juce::Rectangle<int> viewBounds, float scale, juce::Image::PixelFormat format, juce::Colour beneath,
                          const std::function<void (juce::Graphics&)>& paintView)
 {
-    const juce::Point<int> offset (3, 5);
-    juce::Image image (format, juce::roundToInt ((float) (viewBounds.getWidth() + 2 * offset.x) * scale),
-                       juce::roundToInt ((float) (viewBounds.getHeight() + 2 * offset.y) * scale), true, juce::SoftwareImageType());
+    juce::Image image (format, juce::roundToInt ((float) (viewBounds.getRight() + 7) * scale),
+                       juce::roundToInt ((float) (viewBounds.getBottom() + 5) * scale), true, juce::SoftwareImageType());
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (scale));
     g.fillAll (beneath);
-    g.setOrigin (offset);
-    g.reduceClipRegion (viewBounds.withZeroOrigin());
+    g.reduceClipRegion (viewBounds);
+    g.setOrigin (viewBounds.getPosition());
     paintView (g);
     return image;
 }
@@ -91,18 +96,18 @@ protected:
     SpectrumCache()
     {
         KelvarisLumTesting::makeBusySpectrumScene (processor);
-        view.setBounds (0, 0, 915, 620);
+        view.setBounds (viewInEditor);
     }
 
     juce::Image renderCached (float scale, juce::Image::PixelFormat format = juce::Image::ARGB)
     {
-        return renderFrame (view.getLocalBounds(), scale, format, config.colour ("background"), [this] (juce::Graphics& g) { view.paint (g); });
+        return renderFrame (view.getBounds(), scale, format, config.colour ("background"), [this] (juce::Graphics& g) { view.paint (g); });
     }
 
     /** The frame as the view drew it before anything was kept between paints. */
     juce::Image renderAsBefore (float scale, juce::Image::PixelFormat format = juce::Image::ARGB)
     {
-        return renderFrame (view.getLocalBounds(), scale, format, config.colour ("background"), [this] (juce::Graphics& g)
+        return renderFrame (view.getBounds(), scale, format, config.colour ("background"), [this] (juce::Graphics& g)
                             { KelvarisLumTesting::SpectrumFrameAsBefore (processor, config).paint (g, view.getWidth(), view.getHeight()); });
     }
 
@@ -116,6 +121,7 @@ struct Device
     const char* name;
     float scale;
     juce::Image::PixelFormat windowImage;
+    juce::Rectangle<int> viewBounds;
 };
 
 void PrintTo (const Device& d, std::ostream* os) { *os << d.name; }
@@ -125,6 +131,7 @@ class SpectrumCacheOnDevice : public SpectrumCache, public ::testing::WithParamI
 TEST_P (SpectrumCacheOnDevice, CachedFrameHasThePixelsOfTheFrameAsBefore)
 {
     const auto& device = GetParam();
+    view.setBounds (device.viewBounds);
 
     // The first frame fills the cache; the second is drawn from it.
     for (const auto* frame : { "first", "second" })
@@ -132,15 +139,34 @@ TEST_P (SpectrumCacheOnDevice, CachedFrameHasThePixelsOfTheFrameAsBefore)
         SCOPED_TRACE (frame);
         const auto difference = compareImages (renderCached (device.scale, device.windowImage),
                                               renderAsBefore (device.scale, device.windowImage));
-        EXPECT_EQ (difference.largest, 0) << difference;
+        EXPECT_EQ (difference.differingPixels, 0) << difference;
     }
 }
 
+// The scales a display or a host reports (Windows' usual settings, fractional desktop scaling)
+// with the view where the editor places it, so that its edges and its inside fall between
+// device pixels; at the context's origin; two views for which a picture drawn from its own
+// origin and moved by whole pixels onto the device gets a few pixels' rounding wrong, even at
+// scale 2; and a view partly left of and above the device, which the cache leaves to be drawn
+// directly.
+const juce::Rectangle<int> atOrigin = viewInEditor.withZeroOrigin();
+
 INSTANTIATE_TEST_SUITE_P (Table, SpectrumCacheOnDevice, ::testing::Values (
-    Device { "argb_x1", 1.0f, juce::Image::ARGB },
-    Device { "argb_x2", 2.0f, juce::Image::ARGB },
-    Device { "rgb_x1", 1.0f, juce::Image::RGB },
-    Device { "rgb_x2", 2.0f, juce::Image::RGB }),
+    Device { "argb_x1", 1.0f, juce::Image::ARGB, viewInEditor },
+    Device { "argb_x1_25", 1.25f, juce::Image::ARGB, viewInEditor },
+    Device { "argb_x1_5", 1.5f, juce::Image::ARGB, viewInEditor },
+    Device { "argb_x1_75", 1.75f, juce::Image::ARGB, viewInEditor },
+    Device { "argb_x2", 2.0f, juce::Image::ARGB, viewInEditor },
+    Device { "rgb_x1", 1.0f, juce::Image::RGB, viewInEditor },
+    Device { "rgb_x1_25", 1.25f, juce::Image::RGB, viewInEditor },
+    Device { "rgb_x1_5", 1.5f, juce::Image::RGB, viewInEditor },
+    Device { "rgb_x1_75", 1.75f, juce::Image::RGB, viewInEditor },
+    Device { "rgb_x2", 2.0f, juce::Image::RGB, viewInEditor },
+    Device { "argb_x1_at_origin", 1.0f, juce::Image::ARGB, atOrigin },
+    Device { "argb_x1_5_at_origin", 1.5f, juce::Image::ARGB, atOrigin },
+    Device { "argb_x1_25_rounding", 1.25f, juce::Image::ARGB, { 9, 57, 880, 600 } },
+    Device { "argb_x2_rounding", 2.0f, juce::Image::ARGB, { 0, 57, 1915, 1020 } },
+    Device { "argb_x1_5_partly_off_the_device", 1.5f, juce::Image::ARGB, { -40, -30, 915, 620 } }),
     KelvarisLumTesting::NamedCase());
 
 TEST_F (SpectrumCache, BackgroundIsDrawnAgainOnlyWhenItChanges)
@@ -166,6 +192,7 @@ struct InputChange
 {
     const char* name;
     std::function<void (View&, KelvarisLum::GuiConfig&, KelvarisLumAudioProcessor&, float& scale)> apply;
+    float scale = 1.0f;   // the device's scale before the change
 };
 
 void PrintTo (const InputChange& c, std::ostream* os) { *os << c.name; }
@@ -174,7 +201,7 @@ class SpectrumCacheInput : public SpectrumCache, public ::testing::WithParamInte
 
 TEST_P (SpectrumCacheInput, NextFrameShowsTheChange)
 {
-    auto scale = 1.0f;
+    auto scale = GetParam().scale;
     const auto before = renderCached (scale);
 
     GetParam().apply (view, config, processor, scale);
@@ -194,6 +221,9 @@ void setSwitch (KelvarisLumAudioProcessor& p, const char* id, bool on) { EditorT
 INSTANTIATE_TEST_SUITE_P (Table, SpectrumCacheInput, ::testing::Values (
     InputChange { "size", [] (View& v, auto&, auto&, float&) { v.setSize (880, 600); } },
     InputChange { "scale", [] (View&, auto&, auto&, float& scale) { scale = 2.0f; } },
+    InputChange { "fractional_scale", [] (View&, auto&, auto&, float& scale) { scale = 1.25f; }, 1.5f },
+    // At 1.5 a move by one unit puts the view's origin half a device pixel away.
+    InputChange { "position", [] (View& v, auto&, auto&, float&) { v.setTopLeftPosition (v.getX() + 1, v.getY()); }, 1.5f },
     InputChange { "theme_colour", [] (View&, KelvarisLum::GuiConfig& c, auto&, float&) { c.colours["panelStrong"] = juce::Colour (0xff302030); } },
     InputChange { "label_font", [] (View&, KelvarisLum::GuiConfig& c, auto&, float&) { c.gridLabelFont.size += 3.0f; } },
     InputChange { "style_value", [] (View&, KelvarisLum::GuiConfig& c, auto&, float&) { c.spectrumStyle.graphPaddingX += 6.0f; } },
@@ -247,13 +277,13 @@ TEST (SpectrumNoteLines, FilledLineHasTheStrokedLinesPixels)
     showing colours the description no longer has. */
 struct SizeOnlyBackground : SpectrumBackground
 {
-    bool operator== (const SizeOnlyBackground& o) const { return width == o.width && height == o.height && scale == o.scale; }
+    bool operator== (const SizeOnlyBackground& o) const { return width == o.width && height == o.height; }
 };
 
 TEST (SpectrumCacheComparison, CatchesAStaleBackground)
 {
     auto config = EditorTestSupport::makeConfig();
-    const auto describe = [&] { return SizeOnlyBackground { SpectrumBackground::describe (config, 600, 300, 1.0f) }; };
+    const auto describe = [&] { return SizeOnlyBackground { SpectrumBackground::describe (config, 600, 300) }; };
 
     const auto draw = [] (const std::function<void (juce::Graphics&)>& paint)
     {

@@ -49,4 +49,32 @@ judged pluginval fail "pluginval: fails"
 stand_in pluginval 0 $'*** FAILED: 1 TESTS'
 judged pluginval fail "pluginval: prints a failure with exit status 0"
 
+# pluginval runs in a clean environment that keeps the display's authority. A stand-in records
+# the environment it was given; a stray option variable must not reach it.
+printf '#!/usr/bin/env bash\nenv > "%s"\n' "$fake/pluginval.env" > "$fake/pluginval"
+chmod +x "$fake/pluginval"
+mkdir -p "$fake/home-with-authority" "$fake/home-without"
+touch "$fake/home-with-authority/.Xauthority"
+
+# given SETTINGS... -- EXPECTED CASE: runs pluginval's judgement with these environment settings
+# and compares the XAUTHORITY the stand-in saw (empty when none) with EXPECTED.
+given() {
+    local settings=()
+    while [ "$1" != -- ]; do settings+=("$1"); shift; done
+    rm -f "$fake/pluginval.env"
+    env "${settings[@]}" DISPLAY=:0 STRICTNESS_LEVEL=1 bash "$runner" pluginval "$fake" /nowhere > /dev/null 2>&1 || true
+
+    local seen
+    seen=$(sed -n 's/^XAUTHORITY=//p' "$fake/pluginval.env" 2>/dev/null)
+    if [ ! -f "$fake/pluginval.env" ] || [ "$seen" != "$2" ] || grep -q '^STRICTNESS_LEVEL=' "$fake/pluginval.env"; then
+        echo "$3: pluginval saw XAUTHORITY '${seen}', expected '$2'"
+        cat "$fake/pluginval.env" 2>/dev/null
+        exit 1
+    fi
+}
+
+given XAUTHORITY=/run/user/1000/xauth_a HOME="$fake/home-with-authority" -- /run/user/1000/xauth_a "authority file named"
+given -u XAUTHORITY HOME="$fake/home-with-authority" -- "$fake/home-with-authority/.Xauthority" "the home's .Xauthority"
+given -u XAUTHORITY HOME="$fake/home-without" -- "" "no authority at all"
+
 echo "every verdict as expected"

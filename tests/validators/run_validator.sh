@@ -26,8 +26,17 @@ case "$validator" in
             exit 1
         fi
 
-        # A clean environment: pluginval takes options from environment variables too.
-        env -i HOME="$home" PATH=/usr/bin:/bin DISPLAY="$DISPLAY" \
+        # The display's authority goes along, so that an X server with access control (a
+        # desktop session, xvfb-run) lets pluginval's editor tests in: XAUTHORITY, or else the
+        # real home's .Xauthority, which the temporary HOME hides.
+        authority=${XAUTHORITY:-}
+        real_home=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}
+        if [ -z "$authority" ] && [ -f "$real_home/.Xauthority" ]; then
+            authority=$real_home/.Xauthority
+        fi
+
+        # Otherwise a clean environment: pluginval takes options from environment variables too.
+        env -i HOME="$home" PATH=/usr/bin:/bin DISPLAY="$DISPLAY" ${authority:+XAUTHORITY="$authority"} \
             "$folder/pluginval" --strictness-level 10 --validate "$plugin" > "$log" 2>&1
         status=$?
         cat "$log"
