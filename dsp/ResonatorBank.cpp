@@ -1,5 +1,7 @@
 #include "ResonatorBank.h"
 
+#include <utility>
+
 #include <xmmintrin.h>
 
 namespace KelvarisLum::Dsp
@@ -38,9 +40,12 @@ constexpr int kWidestGroup = 8;
 /** The packed lanes of the block being processed, aligned for the widest vectors. */
 struct alignas (64) ResonatorBank::LaneMemory
 {
-    float negB0[kMaxLanes];
-    float negA1[kMaxLanes];
-    float negA2[kMaxLanes];
+    float inputGain[kMaxLanes];
+    float firstInputGain[kMaxLanes];
+    float damping[kMaxLanes];
+    float feed[kMaxLanes];
+    float g[kMaxLanes];
+    float stateSign[kMaxLanes];
     float gain[maxChannels][kMaxLanes];
     float state[2 * kMaxLaneStages * kMaxLanes];
     float savedState[2 * kMaxLaneStages * kMaxLanes];
@@ -130,6 +135,14 @@ void ResonatorBank::unpackStates() noexcept
     }
 }
 
+void ResonatorBank::swapStatesOfLane (int lane) noexcept
+{
+    auto& memory = *lanes;
+
+    for (int stage = 0; stage < maxStages; ++stage)
+        std::swap (memory.state[(2 * stage) * kMaxLanes + lane], memory.state[(2 * stage + 1) * kMaxLanes + lane]);
+}
+
 void ResonatorBank::packSettings (const ResonatorBlock& block) noexcept
 {
     auto& memory = *lanes;
@@ -140,16 +153,32 @@ void ResonatorBank::packSettings (const ResonatorBlock& block) noexcept
         const auto channel = laneChannel[(size_t) lane];
         const auto& c = coefficients[slot][(size_t) channel];
 
-        memory.negB0[lane] = -c.b0;
-        memory.negA1[lane] = -c.a1;
-        memory.negA2[lane] = -c.a2;
-        memory.gain[0][lane] = channel == 0 ? block.gain[slot] : 0.0f;
-        memory.gain[1][lane] = channel == 1 ? block.gain[slot] : 0.0f;
+        // A mirrored stage holds the same states with bp and lp swapped: a slot that crosses a
+        // quarter of the sample rate keeps what it holds.
+        auto& mirrored = statesMirrored[slot][(size_t) channel];
+
+        if (mirrored != c.mirrored)
+        {
+            swapStatesOfLane (lane);
+            mirrored = c.mirrored;
+        }
+
+        memory.inputGain[lane] = c.inputGain;
+        memory.firstInputGain[lane] = c.firstInputGain;
+        memory.damping[lane] = c.damping;
+        memory.feed[lane] = c.feed;
+        memory.g[lane] = c.g;
+        memory.stateSign[lane] = c.mirrored ? -0.0f : 0.0f;
+        // The last stage hands over twice its output.
+        const auto gain = 0.5f * (c.outputGain * block.gain[slot]);
+        memory.gain[0][lane] = channel == 0 ? gain : 0.0f;
+        memory.gain[1][lane] = channel == 1 ? gain : 0.0f;
     }
 
     for (int padding = laneCount; padding < kMaxLanes && padding % kWidestGroup != 0; ++padding)
     {
-        memory.negB0[padding] = memory.negA1[padding] = memory.negA2[padding] = 0.0f;
+        memory.inputGain[padding] = memory.firstInputGain[padding] = memory.damping[padding] = 0.0f;
+        memory.feed[padding] = memory.g[padding] = memory.stateSign[padding] = 0.0f;
         memory.gain[0][padding] = memory.gain[1][padding] = 0.0f;
     }
 }
@@ -182,9 +211,12 @@ void ResonatorBank::process (const ResonatorBlock& block, const float* const* in
     request.input[1] = channels > 1 ? input[1] : input[0];
     request.wet[0] = wet[0];
     request.wet[1] = channels > 1 ? wet[1] : nullptr;
-    request.negB0 = memory.negB0;
-    request.negA1 = memory.negA1;
-    request.negA2 = memory.negA2;
+    request.inputGain = memory.inputGain;
+    request.firstInputGain = memory.firstInputGain;
+    request.damping = memory.damping;
+    request.feed = memory.feed;
+    request.g = memory.g;
+    request.stateSign = memory.stateSign;
     request.gain[0] = memory.gain[0];
     request.gain[1] = memory.gain[1];
     request.state = memory.state;

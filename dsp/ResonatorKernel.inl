@@ -1,13 +1,11 @@
 // The resonator bank's inner loops, written once against `Batch` (width lanes of floats with
-// load, store, arithmetic, select, finiteMask, allSet, laneIndexAtLeast and sumOfEachRow).
-// Each kernel unit includes this file inside its own namespace after its Batch, so every
-// function here exists once per instruction set. No include guard on purpose.
+// load, store, arithmetic, flipSigns, select, finiteMask, allSet, laneIndexAtLeast and
+// sumOfEachRow). Each kernel unit includes this file inside its own namespace after its Batch,
+// so every function here exists once per instruction set. No include guard on purpose.
 //
-// A stage of a lane is the transposed direct form II band-pass with b1 = 0 and b2 = -b0:
-//     out = b0 x + s0;  s0 = s1 - a1 out;  s1 = -b0 x - a2 out
-// computed as nbx = (-b0) x; out = s0 - nbx; s0 = s1 + (-a1) out; s1 = nbx + (-a2) out.
-// Negating a factor or a term is exact, so every lane gives the same bits as the general
-// filter with those coefficients, provided nothing is contracted into a fused multiply-add.
+// A stage of a lane is the state-variable band-pass of BandPassCoefficients. Both kernels run
+// the same operations in the same order, and nothing may be contracted into a fused
+// multiply-add, so every instruction set gives the same bits.
 
 constexpr int W = Batch::width;
 
@@ -23,10 +21,37 @@ inline Geometry geometryOf (const ResonatorLanes& lanes)
     return { groups, groups * W };
 }
 
-inline float* s0Of (const ResonatorLanes& lanes, int stage) { return lanes.state + (2 * stage) * kMaxLanes; }
-inline float* s1Of (const ResonatorLanes& lanes, int stage) { return lanes.state + (2 * stage + 1) * kMaxLanes; }
+inline float* bpOf (const ResonatorLanes& lanes, int stage) { return lanes.state + (2 * stage) * kMaxLanes; }
+inline float* lpOf (const ResonatorLanes& lanes, int stage) { return lanes.state + (2 * stage + 1) * kMaxLanes; }
 
-/** The input of the lanes of a group at one sample: channel 0 below firstRightLane, channel 1 from it. */
+/** The band-pass coefficients of one lane group, for one stage. */
+struct GroupCoefficients
+{
+    Batch inputGain, damping, feed, g, stateSign;
+};
+
+inline GroupCoefficients coefficientsOf (const ResonatorLanes& lanes, int lane0, int stage)
+{
+    return { load ((stage == 0 ? lanes.firstInputGain : lanes.inputGain) + lane0), load (lanes.damping + lane0),
+             load (lanes.feed + lane0), load (lanes.g + lane0), load (lanes.stateSign + lane0) };
+}
+
+/** One sample through one stage of a lane group: `w` is twice the stage's input, the result
+    twice its output. */
+inline Batch runBandPass (const GroupCoefficients& c, Batch& bp, Batch& lp, Batch w)
+{
+    const auto b = flipSigns (bp, c.stateSign);
+    const auto l = flipSigns (lp, c.stateSign);
+    const auto v = c.inputGain * w - l;
+    const auto nextBp = b + c.feed * (v - c.damping * b);
+    const auto s = b + nextBp;
+    bp = nextBp;
+    lp = l + c.g * s;
+    return s;
+}
+
+/** The doubled input of the lanes of a group at one sample: channel 0 below firstRightLane,
+    channel 1 from it. */
 inline Batch inputOf (Batch leftSample, Batch rightSample, Batch isRightLane)
 {
     return select (isRightLane, rightSample, leftSample);
@@ -34,25 +59,22 @@ inline Batch inputOf (Batch leftSample, Batch rightSample, Batch isRightLane)
 
 /** Runs one stage over `length` samples of the chunk for G neighbouring groups side by side:
     one recursion alone waits on its own latency, G of them fill the pipelines. The first
-    stage reads the block's input, the others the previous stage's output in the work area.
-    Clears `finite` when a state of these groups ends the chunk not finite. */
+    stage reads the block's input, the others the previous stage's output in the work area. */
 template <int G, bool firstStage>
-void runStage (const ResonatorLanes& lanes, const Geometry& geometry, int stage, int firstGroup, int start,
-               int length, bool& finite)
+void runStage (const ResonatorLanes& lanes, const Geometry& geometry, int stage, int firstGroup, int start, int length)
 {
     const int lane0 = firstGroup * W;
-    float* s0Store = s0Of (lanes, stage) + lane0;
-    float* s1Store = s1Of (lanes, stage) + lane0;
+    float* bpStore = bpOf (lanes, stage) + lane0;
+    float* lpStore = lpOf (lanes, stage) + lane0;
 
-    Batch negB0[G], negA1[G], negA2[G], s0[G], s1[G], isRight[G];
+    GroupCoefficients c[G];
+    Batch bp[G], lp[G], isRight[G];
 
     for (int i = 0; i < G; ++i)
     {
-        negB0[i] = load (lanes.negB0 + lane0 + i * W);
-        negA1[i] = load (lanes.negA1 + lane0 + i * W);
-        negA2[i] = load (lanes.negA2 + lane0 + i * W);
-        s0[i] = load (s0Store + i * W);
-        s1[i] = load (s1Store + i * W);
+        c[i] = coefficientsOf (lanes, lane0 + i * W, stage);
+        bp[i] = load (bpStore + i * W);
+        lp[i] = load (lpStore + i * W);
         isRight[i] = laneIndexAtLeast (lane0 + i * W, lanes.firstRightLane);
     }
 
@@ -62,56 +84,46 @@ void runStage (const ResonatorLanes& lanes, const Geometry& geometry, int stage,
 
     for (int j = 0; j < length; ++j, row += geometry.stride)
     {
-        Batch x[G];
+        Batch w[G];
 
         if constexpr (firstStage)
         {
-            const auto leftSample = broadcast (left[j]);
-            const auto rightSample = broadcast (right[j]);
+            const auto leftSample = broadcast (2.0f * left[j]);
+            const auto rightSample = broadcast (2.0f * right[j]);
 
             for (int i = 0; i < G; ++i)
-                x[i] = inputOf (leftSample, rightSample, isRight[i]);
+                w[i] = inputOf (leftSample, rightSample, isRight[i]);
         }
         else
         {
             for (int i = 0; i < G; ++i)
-                x[i] = load (row + i * W);
+                w[i] = load (row + i * W);
         }
 
         for (int i = 0; i < G; ++i)
-        {
-            const auto nbx = negB0[i] * x[i];
-            const auto out = s0[i] - nbx;
-            s0[i] = s1[i] + negA1[i] * out;
-            s1[i] = nbx + negA2[i] * out;
-            store (row + i * W, out);
-        }
+            store (row + i * W, runBandPass (c[i], bp[i], lp[i], w[i]));
     }
 
     for (int i = 0; i < G; ++i)
     {
-        store (s0Store + i * W, s0[i]);
-        store (s1Store + i * W, s1[i]);
-        // A non-finite output leaves non-finite states behind until they are reset, so the
-        // states at the end tell whether any output of the chunk was not finite.
-        finite = finite && allSet (finiteMask (s0[i])) && allSet (finiteMask (s1[i]));
+        store (bpStore + i * W, bp[i]);
+        store (lpStore + i * W, lp[i]);
     }
 }
 
 template <bool firstStage>
-void runStageOnAllGroups (const ResonatorLanes& lanes, const Geometry& geometry, int stage, int start, int length,
-                          bool& finite)
+void runStageOnAllGroups (const ResonatorLanes& lanes, const Geometry& geometry, int stage, int start, int length)
 {
     int group = 0;
 
     for (; group + 4 <= geometry.groups; group += 4)
-        runStage<4, firstStage> (lanes, geometry, stage, group, start, length, finite);
+        runStage<4, firstStage> (lanes, geometry, stage, group, start, length);
 
     switch (geometry.groups - group)
     {
-        case 3: runStage<3, firstStage> (lanes, geometry, stage, group, start, length, finite); break;
-        case 2: runStage<2, firstStage> (lanes, geometry, stage, group, start, length, finite); break;
-        case 1: runStage<1, firstStage> (lanes, geometry, stage, group, start, length, finite); break;
+        case 3: runStage<3, firstStage> (lanes, geometry, stage, group, start, length); break;
+        case 2: runStage<2, firstStage> (lanes, geometry, stage, group, start, length); break;
+        case 1: runStage<1, firstStage> (lanes, geometry, stage, group, start, length); break;
         default: break;
     }
 }
@@ -135,31 +147,25 @@ inline void runChunkResettingBrokenLanes (const ResonatorLanes& lanes, const Geo
     for (int group = 0; group < geometry.groups; ++group)
     {
         const int lane0 = group * W;
-        const auto negB0 = load (lanes.negB0 + lane0);
-        const auto negA1 = load (lanes.negA1 + lane0);
-        const auto negA2 = load (lanes.negA2 + lane0);
+        const auto first = coefficientsOf (lanes, lane0, 0);
+        const auto others = coefficientsOf (lanes, lane0, 1);
         const auto isRight = laneIndexAtLeast (lane0, lanes.firstRightLane);
-        Batch s0[kMaxLaneStages], s1[kMaxLaneStages];
+        Batch bp[kMaxLaneStages], lp[kMaxLaneStages];
 
         for (int k = 0; k < kMaxLaneStages; ++k)
         {
-            s0[k] = load (s0Of (lanes, k) + lane0);
-            s1[k] = load (s1Of (lanes, k) + lane0);
+            bp[k] = load (bpOf (lanes, k) + lane0);
+            lp[k] = load (lpOf (lanes, k) + lane0);
         }
 
         float* row = lanes.work + lane0;
 
         for (int j = 0; j < length; ++j, row += geometry.stride)
         {
-            auto y = inputOf (broadcast (left[j]), broadcast (right[j]), isRight);
+            auto y = inputOf (broadcast (2.0f * left[j]), broadcast (2.0f * right[j]), isRight);
 
             for (int k = 0; k < lanes.stageCount; ++k)
-            {
-                const auto nbx = negB0 * y;
-                y = s0[k] - nbx;
-                s0[k] = s1[k] + negA1 * y;
-                s1[k] = nbx + negA2 * y;
-            }
+                y = runBandPass (k == 0 ? first : others, bp[k], lp[k], y);
 
             const auto finite = finiteMask (y);
 
@@ -167,8 +173,8 @@ inline void runChunkResettingBrokenLanes (const ResonatorLanes& lanes, const Geo
             {
                 for (int k = 0; k < kMaxLaneStages; ++k)
                 {
-                    s0[k] = select (finite, s0[k], zero());
-                    s1[k] = select (finite, s1[k], zero());
+                    bp[k] = select (finite, bp[k], zero());
+                    lp[k] = select (finite, lp[k], zero());
                 }
 
                 y = select (finite, y, zero());
@@ -179,23 +185,26 @@ inline void runChunkResettingBrokenLanes (const ResonatorLanes& lanes, const Geo
 
         for (int k = 0; k < kMaxLaneStages; ++k)
         {
-            store (s0Of (lanes, k) + lane0, s0[k]);
-            store (s1Of (lanes, k) + lane0, s1[k]);
+            store (bpOf (lanes, k) + lane0, bp[k]);
+            store (lpOf (lanes, k) + lane0, lp[k]);
         }
     }
 }
 
 /** Writes the wet sum of one channel for the chunk: the lanes of groups [firstGroup, endGroup)
-    weighted by their gains into that channel, W samples at a time. */
-inline void writeWetSum (const ResonatorLanes& lanes, const Geometry& geometry, int channel, int firstGroup,
+    weighted by their gains into that channel, W samples at a time. Returns whether every sum
+    is finite: a lane whose output is not finite makes the sum of its channel so (a gain of 0
+    included), and every lane is summed into one channel or both. */
+inline bool writeWetSum (const ResonatorLanes& lanes, const Geometry& geometry, int channel, int firstGroup,
                          int endGroup, int start, int length)
 {
     const float* gains = lanes.gain[channel];
     float* wet = lanes.wet[channel] + start;
     const auto stageGain = broadcast (lanes.stageGain);
+    bool finite = true;
 
     // The work area always holds whole rows of W samples; rows past `length` are left over
-    // from earlier chunks and their sums are not written.
+    // from earlier chunks and their sums are neither written nor checked.
     for (int j0 = 0; j0 < length; j0 += W)
     {
         Batch rows[W];
@@ -217,6 +226,7 @@ inline void writeWetSum (const ResonatorLanes& lanes, const Geometry& geometry, 
         if (j0 + W <= length)
         {
             store (wet + j0, sums);
+            finite = finite && allSet (finiteMask (sums));
         }
         else
         {
@@ -224,9 +234,15 @@ inline void writeWetSum (const ResonatorLanes& lanes, const Geometry& geometry, 
             store (partial, sums);
 
             for (int s = 0; j0 + s < length; ++s)
+            {
                 wet[j0 + s] = partial[s];
+                // x - x is 0 for every finite x, NaN for an infinite or NaN one.
+                finite = finite && partial[s] - partial[s] == 0.0f;
+            }
         }
     }
+
+    return finite;
 }
 
 inline void runLanes (const ResonatorLanes& lanes)
@@ -235,26 +251,31 @@ inline void runLanes (const ResonatorLanes& lanes)
     const int firstGroupOfRight = lanes.firstRightLane / W;
     const int endGroupOfLeft = (lanes.firstRightLane + W - 1) / W;
 
+    const auto writeWetSums = [&] (int start, int length)
+    {
+        auto finite = writeWetSum (lanes, geometry, 0, 0, endGroupOfLeft, start, length);
+
+        if (lanes.channels > 1)
+            finite = writeWetSum (lanes, geometry, 1, firstGroupOfRight, geometry.groups, start, length) && finite;
+
+        return finite;
+    };
+
     for (int start = 0; start < lanes.numSamples; start += kChunkSamples)
     {
         const int length = lanes.numSamples - start < kChunkSamples ? lanes.numSamples - start : kChunkSamples;
-        bool finite = true;
 
         copyRunningStates (lanes, geometry, lanes.state, lanes.savedState);
-        runStageOnAllGroups<true> (lanes, geometry, 0, start, length, finite);
+        runStageOnAllGroups<true> (lanes, geometry, 0, start, length);
 
         for (int stage = 1; stage < lanes.stageCount; ++stage)
-            runStageOnAllGroups<false> (lanes, geometry, stage, start, length, finite);
+            runStageOnAllGroups<false> (lanes, geometry, stage, start, length);
 
-        if (! finite)
+        if (! writeWetSums (start, length))
         {
             copyRunningStates (lanes, geometry, lanes.savedState, lanes.state);
             runChunkResettingBrokenLanes (lanes, geometry, start, length);
+            writeWetSums (start, length);
         }
-
-        writeWetSum (lanes, geometry, 0, 0, endGroupOfLeft, start, length);
-
-        if (lanes.channels > 1)
-            writeWetSum (lanes, geometry, 1, firstGroupOfRight, geometry.groups, start, length);
     }
 }

@@ -7,8 +7,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 /** A plain, independent model of the effect's audio path, written straight from the formulas:
-    its own band-pass coefficients, its own transposed direct form II biquad, its own node
-    frequency rule, normalisation, mix and limit. The tests hold the processor against it. */
+    its own band-pass in double precision, its own node frequency rule, normalisation, mix and
+    limit. The tests hold the processor against it. */
 namespace KelvarisLumReference
 {
 struct Settings
@@ -31,16 +31,60 @@ struct NodeSpec
     float gainDb;
 };
 
-struct Biquad
-{
-    float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
-    float s1 = 0.0f, s2 = 0.0f;
+constexpr double pi = 3.14159265358979323846;
 
-    float run (float x)
+/** One stage in double precision: the state-variable filter with trapezoidal integrators,
+    g = tan (pi f / fs), k = 1 / Q, the input scaled by k so that the band-pass output has
+    unity gain at the centre. New coefficients keep the states. */
+struct BandPassStage
+{
+    double g = 0.0, k = 1.0, a1 = 1.0, a2 = 0.0, a3 = 0.0;
+    double ic1 = 0.0, ic2 = 0.0;
+
+    void set (double sampleRate, float hz, float q)
     {
-        const float y = b0 * x + s1;
-        s1 = b1 * x - a1 * y + s2;
-        s2 = b2 * x - a2 * y;
+        g = std::tan (pi * (double) hz / sampleRate);
+        k = 1.0 / (double) q;
+        a1 = 1.0 / (1.0 + g * (g + k));
+        a2 = g * a1;
+        a3 = g * a2;
+    }
+
+    double run (double x)
+    {
+        const double v3 = k * x - ic2;
+        const double v1 = a1 * ic1 + a2 * v3;
+        const double v2 = ic2 + a2 * ic1 + a3 * v3;
+        ic1 = 2.0 * v1 - ic1;
+        ic2 = 2.0 * v2 - ic2;
+        return v1;
+    }
+
+    void reset() { ic1 = ic2 = 0.0; }
+};
+
+/** The same band-pass as a direct form in double precision, from the framework's design:
+    n = 1 / tan (pi f / fs), b0 = n / Q / (1 + n / Q + n²), b1 = 0, b2 = -b0. For fixed
+    coefficients it gives the stage above within double rounding. */
+struct DirectFormBandPass
+{
+    double b0 = 0.0, a1 = 0.0, a2 = 0.0;
+    double s0 = 0.0, s1 = 0.0;
+
+    void set (double sampleRate, float hz, float q)
+    {
+        const double n = 1.0 / std::tan (pi * (double) hz / sampleRate);
+        const double c1 = 1.0 / (1.0 + n / (double) q + n * n);
+        b0 = c1 * n / (double) q;
+        a1 = 2.0 * c1 * (1.0 - n * n);
+        a2 = c1 * (1.0 - n / (double) q + n * n);
+    }
+
+    double run (double x)
+    {
+        const double y = b0 * x + s0;
+        s0 = s1 - a1 * y;
+        s1 = -b0 * x - a2 * y;
         return y;
     }
 };
@@ -80,18 +124,6 @@ inline float clampHz (float hz, double sampleRate)
         return 18.0f;
 
     return std::min (hz, std::min ((float) (0.46 * sampleRate), 22000.0f));
-}
-
-inline void setBandPass (Biquad& biquad, double sampleRate, float hz, float q)
-{
-    const float pi = 3.14159265358979f;
-    const float n = 1.0f / std::tan (pi * hz / (float) sampleRate);
-    const float c1 = 1.0f / (1.0f + n / q + n * n);
-    biquad.b0 = c1 * n / q;
-    biquad.b1 = 0.0f;
-    biquad.b2 = -biquad.b0;
-    biquad.a1 = 2.0f * c1 * (1.0f - n * n);
-    biquad.a2 = c1 * (1.0f - n / q + n * n);
 }
 
 class FilterBank
@@ -146,10 +178,10 @@ public:
                 const float hz = soundingHz (node, side == 1);
 
                 for (int stage = 0; stage < stages; ++stage)
-                    setBandPass (bank[node.slot][side][stage], settings.sampleRate, hz, q);
+                    bank[node.slot][side][stage].set (settings.sampleRate, hz, q);
             }
 
-        std::vector<std::vector<float>> wet ((size_t) channels, std::vector<float> ((size_t) numSamples, 0.0f));
+        std::vector<std::vector<double>> wet ((size_t) channels, std::vector<double> ((size_t) numSamples, 0.0));
 
         for (const auto& node : ordered)
         {
@@ -158,12 +190,12 @@ public:
             for (int c = 0; c < channels; ++c)
                 for (int j = 0; j < numSamples; ++j)
                 {
-                    float y = buffer.getSample (c, j);
+                    double y = buffer.getSample (c, j);
 
                     for (int stage = 0; stage < stages; ++stage)
                         y = bank[node.slot][c][stage].run (y);
 
-                    wet[(size_t) c][(size_t) j] += stageGain * (gain * y);
+                    wet[(size_t) c][(size_t) j] += (double) stageGain * ((double) gain * y);
                 }
         }
 
@@ -171,12 +203,12 @@ public:
 
         for (int c = 0; c < channels; ++c)
             for (int j = 0; j < numSamples; ++j)
-                buffer.setSample (c, j, mixAndLimit (wet[(size_t) c][(size_t) j], buffer.getSample (c, j), norm,
+                buffer.setSample (c, j, mixAndLimit ((float) wet[(size_t) c][(size_t) j], buffer.getSample (c, j), norm,
                                                      settings.globalGainDb, settings.mix));
     }
 
 private:
     // Coefficients are set before every use, so only the states need a defined start.
-    Biquad bank[32][2][4] {};
+    BandPassStage bank[32][2][4] {};
 };
 } // namespace KelvarisLumReference
