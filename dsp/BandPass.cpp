@@ -14,12 +14,13 @@ BandPassCoefficients makeBandPass (double sampleRate, float frequency, float q) 
     // tan (pi (fs/2 - f) / fs) = 1 / tan (pi f / fs)
     const auto g = mirrored ? 1.0 / tangent : tangent;
     const auto k = 1.0 / (double) q;
+    const auto feed = 2.0 * g / (1.0 + g * (g + k));
 
     BandPassCoefficients c;
-    c.inputGain = (float) (0.5 * k);
-    c.firstInputGain = (float) (mirrored ? 0.5 * k * tangent : 0.5 * k);
-    c.damping = (float) (g + k);
-    c.feed = (float) (2.0 * g / (1.0 + g * (g + k)));
+    c.inputToBp = (float) (0.5 * feed * k);
+    c.firstInputToBp = (float) (mirrored ? 0.5 * feed * k * tangent : 0.5 * feed * k);
+    c.lpToBp = (float) feed;
+    c.bpToBp = (float) (feed * (g + k));
     c.g = (float) g;
     c.outputGain = (float) (mirrored ? g : 1.0);
     c.mirrored = mirrored;

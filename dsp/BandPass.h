@@ -11,28 +11,29 @@ namespace KelvarisLum::Dsp
     input, not the output, so the states hold the output's level and a lower Q does not
     amplify what the stage holds.
 
-    Per sample, with w twice the stage's input (`firstInputGain` in place of `inputGain` for
+    Per sample, with w twice the stage's input (`firstInputToBp` in place of `inputToBp` for
     the first stage of a cascade):
-        b, l = bp, lp              (negated when `mirrored`)
-        v    = inputGain × w - l
-        bp'  = b + feed × (v - damping × b)
-        s    = b + bp'             (twice the stage's output: the next stage's w)
-        lp'  = l + g × s
+        b, l = bp, lp                  (negated when `mirrored`)
+        t    = inputToBp × w - lpToBp × l - bpToBp × b
+        bp'  = b + t
+        s    = b + bp'                 (twice the stage's output: the next stage's w)
+        lp'  = l + 2 g × b + g × t     (l + g × s)
     and the cascade plays outputGain × s / 2 of its last stage.
 
-    Up to a quarter of the sample rate these are the filter's own equations, arranged so that
-    the recursion adds bp's small change per sample and never forms a pole from a coefficient
-    near 1 or 2. Above it, the stage runs the same filter for the mirror frequency fs/2 - f
-    with both states negated every sample (H (z) is the mirror's band-pass at -z), which keeps
-    that precision where the states nearly reverse every sample; with the cascade's input
-    scaled by tan (pi f / fs) and its output by the inverse, the states of a mirrored stage
-    are exactly the filter's own with bp and lp swapped. */
+    Up to a quarter of the sample rate these are the filter's own equations, with feed =
+    2 g / (1 + g (g + k)): t = feed × (k w / 2 - l - (g + k) b) is bp's change over the sample,
+    small beside bp, and no pole is formed from a coefficient near 1 or 2. Above it, the stage
+    runs the same filter for the mirror frequency fs/2 - f with both states negated every
+    sample (H (z) is the mirror's band-pass at -z), which keeps that precision where the
+    states nearly reverse every sample; with the cascade's input scaled by tan (pi f / fs) and
+    its output by the inverse, the states of a mirrored stage are exactly the filter's own with
+    bp and lp swapped. */
 struct BandPassCoefficients
 {
-    float inputGain;      // k / 2
-    float firstInputGain; // k / 2, times tan (pi f / fs) when mirrored
-    float damping;        // g + k
-    float feed;           // 2 g / (1 + g (g + k))
+    float inputToBp;      // feed k / 2
+    float firstInputToBp; // feed k / 2, times tan (pi f / fs) when mirrored
+    float lpToBp;         // feed
+    float bpToBp;         // feed (g + k)
     float g;              // tan (pi f / fs), or the mirror frequency's: its inverse
     float outputGain;     // 1, or the inverse of tan (pi f / fs) when mirrored
     bool mirrored;        // above a quarter of the sample rate

@@ -40,11 +40,12 @@ constexpr int kWidestGroup = 8;
 /** The packed lanes of the block being processed, aligned for the widest vectors. */
 struct alignas (64) ResonatorBank::LaneMemory
 {
-    float inputGain[kMaxLanes];
-    float firstInputGain[kMaxLanes];
-    float damping[kMaxLanes];
-    float feed[kMaxLanes];
+    float inputToBp[kMaxLanes];
+    float firstInputToBp[kMaxLanes];
+    float lpToBp[kMaxLanes];
+    float bpToBp[kMaxLanes];
     float g[kMaxLanes];
+    float twoG[kMaxLanes];
     float stateSign[kMaxLanes];
     float gain[maxChannels][kMaxLanes];
     float state[2 * kMaxLaneStages * kMaxLanes];
@@ -163,11 +164,12 @@ void ResonatorBank::packSettings (const ResonatorBlock& block) noexcept
             mirrored = c.mirrored;
         }
 
-        memory.inputGain[lane] = c.inputGain;
-        memory.firstInputGain[lane] = c.firstInputGain;
-        memory.damping[lane] = c.damping;
-        memory.feed[lane] = c.feed;
+        memory.inputToBp[lane] = c.inputToBp;
+        memory.firstInputToBp[lane] = c.firstInputToBp;
+        memory.lpToBp[lane] = c.lpToBp;
+        memory.bpToBp[lane] = c.bpToBp;
         memory.g[lane] = c.g;
+        memory.twoG[lane] = 2.0f * c.g;
         memory.stateSign[lane] = c.mirrored ? -0.0f : 0.0f;
         // The last stage hands over twice its output.
         const auto gain = 0.5f * (c.outputGain * block.gain[slot]);
@@ -177,8 +179,8 @@ void ResonatorBank::packSettings (const ResonatorBlock& block) noexcept
 
     for (int padding = laneCount; padding < kMaxLanes && padding % kWidestGroup != 0; ++padding)
     {
-        memory.inputGain[padding] = memory.firstInputGain[padding] = memory.damping[padding] = 0.0f;
-        memory.feed[padding] = memory.g[padding] = memory.stateSign[padding] = 0.0f;
+        memory.inputToBp[padding] = memory.firstInputToBp[padding] = memory.lpToBp[padding] = 0.0f;
+        memory.bpToBp[padding] = memory.g[padding] = memory.twoG[padding] = memory.stateSign[padding] = 0.0f;
         memory.gain[0][padding] = memory.gain[1][padding] = 0.0f;
     }
 }
@@ -211,11 +213,12 @@ void ResonatorBank::process (const ResonatorBlock& block, const float* const* in
     request.input[1] = channels > 1 ? input[1] : input[0];
     request.wet[0] = wet[0];
     request.wet[1] = channels > 1 ? wet[1] : nullptr;
-    request.inputGain = memory.inputGain;
-    request.firstInputGain = memory.firstInputGain;
-    request.damping = memory.damping;
-    request.feed = memory.feed;
+    request.inputToBp = memory.inputToBp;
+    request.firstInputToBp = memory.firstInputToBp;
+    request.lpToBp = memory.lpToBp;
+    request.bpToBp = memory.bpToBp;
     request.g = memory.g;
+    request.twoG = memory.twoG;
     request.stateSign = memory.stateSign;
     request.gain[0] = memory.gain[0];
     request.gain[1] = memory.gain[1];

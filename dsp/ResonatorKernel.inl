@@ -27,27 +27,45 @@ inline float* lpOf (const ResonatorLanes& lanes, int stage) { return lanes.state
 /** The band-pass coefficients of one lane group, for one stage. */
 struct GroupCoefficients
 {
-    Batch inputGain, damping, feed, g, stateSign;
+    Batch inputToBp, lpToBp, bpToBp, g, twoG, stateSign;
 };
 
-inline GroupCoefficients coefficientsOf (const ResonatorLanes& lanes, int lane0, int stage)
+/** Where the coefficients of the lanes from `lane0` on lie, for one stage. Kept in locals: a
+    vector store may alias anything, and the kernel's own arrays would be read again after
+    every one. */
+struct CoefficientRows
 {
-    return { load ((stage == 0 ? lanes.firstInputGain : lanes.inputGain) + lane0), load (lanes.damping + lane0),
-             load (lanes.feed + lane0), load (lanes.g + lane0), load (lanes.stateSign + lane0) };
-}
+    const float *inputToBp, *lpToBp, *bpToBp, *g, *twoG, *stateSign;
+
+    CoefficientRows (const ResonatorLanes& lanes, int lane0, int stage)
+        : inputToBp ((stage == 0 ? lanes.firstInputToBp : lanes.inputToBp) + lane0),
+          lpToBp (lanes.lpToBp + lane0),
+          bpToBp (lanes.bpToBp + lane0),
+          g (lanes.g + lane0),
+          twoG (lanes.twoG + lane0),
+          stateSign (lanes.stateSign + lane0)
+    {
+    }
+
+    GroupCoefficients operator[] (int group) const
+    {
+        const int offset = group * W;
+        return { load (inputToBp + offset), load (lpToBp + offset), load (bpToBp + offset),
+                 load (g + offset),         load (twoG + offset),   load (stateSign + offset) };
+    }
+};
 
 /** One sample through one stage of a lane group: `w` is twice the stage's input, the result
-    twice its output. */
+    twice its output. Spelt out so that each state waits on no more than two products and
+    three sums of its own from one sample to the next. */
 inline Batch runBandPass (const GroupCoefficients& c, Batch& bp, Batch& lp, Batch w)
 {
     const auto b = flipSigns (bp, c.stateSign);
     const auto l = flipSigns (lp, c.stateSign);
-    const auto v = c.inputGain * w - l;
-    const auto nextBp = b + c.feed * (v - c.damping * b);
-    const auto s = b + nextBp;
-    bp = nextBp;
-    lp = l + c.g * s;
-    return s;
+    const auto t = (c.inputToBp * w - c.bpToBp * b) - c.lpToBp * l;
+    bp = b + t;
+    lp = (l + c.twoG * b) + c.g * t;
+    return b + bp;
 }
 
 /** The doubled input of the lanes of a group at one sample: channel 0 below firstRightLane,
@@ -67,22 +85,22 @@ void runStage (const ResonatorLanes& lanes, const Geometry& geometry, int stage,
     float* bpStore = bpOf (lanes, stage) + lane0;
     float* lpStore = lpOf (lanes, stage) + lane0;
 
-    GroupCoefficients c[G];
     Batch bp[G], lp[G], isRight[G];
 
     for (int i = 0; i < G; ++i)
     {
-        c[i] = coefficientsOf (lanes, lane0 + i * W, stage);
         bp[i] = load (bpStore + i * W);
         lp[i] = load (lpStore + i * W);
         isRight[i] = laneIndexAtLeast (lane0 + i * W, lanes.firstRightLane);
     }
 
+    const CoefficientRows coefficients (lanes, lane0, stage);
     const float* left = lanes.input[0] + start;
     const float* right = lanes.input[1] + start;
+    const int stride = geometry.stride;
     float* row = lanes.work + lane0;
 
-    for (int j = 0; j < length; ++j, row += geometry.stride)
+    for (int j = 0; j < length; ++j, row += stride)
     {
         Batch w[G];
 
@@ -100,8 +118,10 @@ void runStage (const ResonatorLanes& lanes, const Geometry& geometry, int stage,
                 w[i] = load (row + i * W);
         }
 
+        // The coefficients are read again for every sample: G groups' states alone fill half
+        // the registers, and the states must stay in them.
         for (int i = 0; i < G; ++i)
-            store (row + i * W, runBandPass (c[i], bp[i], lp[i], w[i]));
+            store (row + i * W, runBandPass (coefficients[i], bp[i], lp[i], w[i]));
     }
 
     for (int i = 0; i < G; ++i)
@@ -147,8 +167,8 @@ inline void runChunkResettingBrokenLanes (const ResonatorLanes& lanes, const Geo
     for (int group = 0; group < geometry.groups; ++group)
     {
         const int lane0 = group * W;
-        const auto first = coefficientsOf (lanes, lane0, 0);
-        const auto others = coefficientsOf (lanes, lane0, 1);
+        const auto first = CoefficientRows (lanes, lane0, 0)[0];
+        const auto others = CoefficientRows (lanes, lane0, 1)[0];
         const auto isRight = laneIndexAtLeast (lane0, lanes.firstRightLane);
         Batch bp[kMaxLaneStages], lp[kMaxLaneStages];
 

@@ -20,11 +20,12 @@ struct ResonatorLanes
 {
     const float* input[2];   // channel 1 points at channel 0's samples in a mono block
     float* wet[2];           // written, not added to: the wet sum of each channel
-    const float* inputGain;
-    const float* firstInputGain;
-    const float* damping;
-    const float* feed;
+    const float* inputToBp;
+    const float* firstInputToBp;
+    const float* lpToBp;
+    const float* bpToBp;
     const float* g;
+    const float* twoG;
     const float* stateSign;  // -0.0f where the stage is mirrored, +0.0f elsewhere
     const float* gain[2];    // each lane's gain into channel 0 and channel 1 (0 for the other),
                              // times the band-pass's output gain, halved for the doubled output

@@ -26,7 +26,7 @@ int main (int argc, char** argv)
     ResonatorLanes lanes {};
     lanes.input[0] = lanes.input[1] = input.data();
     lanes.wet[0] = wet.data();
-    lanes.inputGain = lanes.firstInputGain = lanes.damping = lanes.feed = lanes.g = coefficient.data();
+    lanes.inputToBp = lanes.firstInputToBp = lanes.lpToBp = lanes.bpToBp = lanes.g = lanes.twoG = coefficient.data();
     lanes.stateSign = sign.data();
     lanes.gain[0] = lanes.gain[1] = gain.data();
     lanes.state = state.data();

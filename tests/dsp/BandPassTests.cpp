@@ -17,18 +17,19 @@ constexpr double pi = 3.14159265358979323846;
 
 /** The response at `omega` (radians per sample) of one stage as the lanes run it, worked out
     in double precision from its float coefficients, from its doubled input w to its doubled
-    output s. As a state-space system over (bp, lp), with σ = -1 when mirrored:
-        bp' = σ (1 - feed damping) bp - σ feed lp + feed h w
-        lp' = σ g (2 - feed damping) bp + σ (1 - g feed) lp + g feed h w
-        s   = σ (2 - feed damping) bp - σ feed lp + feed h w */
+    output s. As a state-space system over (bp, lp), with σ = -1 when mirrored, E = bpToBp,
+    F = lpToBp and H the stage's input coefficient:
+        bp' = σ (1 - E) bp - σ F lp + H w
+        lp' = σ g (2 - E) bp + σ (1 - g F) lp + g H w
+        s   = σ (2 - E) bp - σ F lp + H w */
 Complex stageResponse (const BandPassCoefficients& c, float h, double omega)
 {
     const double sign = c.mirrored ? -1.0 : 1.0;
-    const double feed = c.feed, g = c.g, damped = 2.0 - (double) c.feed * (double) c.damping;
-    const double a11 = sign * (damped - 1.0), a12 = -sign * feed;
-    const double a21 = sign * g * damped, a22 = sign * (1.0 - g * feed);
-    const double b1 = feed * (double) h, b2 = g * b1;
-    const double c1 = sign * damped, c2 = -sign * feed, d = b1;
+    const double e = c.bpToBp, f = c.lpToBp, g = c.g;
+    const double a11 = sign * (1.0 - e), a12 = -sign * f;
+    const double a21 = sign * g * (2.0 - e), a22 = sign * (1.0 - g * f);
+    const double b1 = h, b2 = g * b1;
+    const double c1 = sign * (2.0 - e), c2 = -sign * f, d = b1;
 
     const auto z = std::polar (1.0, omega);
     // (zI - A)^-1 B by Cramer's rule.
@@ -82,8 +83,8 @@ TEST (BandPass, TheStateVariableStageHasTheFrameworksResponse)
                     // A cascade's first stage, with the cascade's output gain, and any later stage.
                     const auto exact = exactResponse (sampleRate, hz, q, omega);
                     const auto difference
-                        = std::max (std::abs ((double) ours.outputGain * stageResponse (ours, ours.firstInputGain, omega) - exact),
-                                    std::abs (stageResponse (ours, ours.inputGain, omega) - exact));
+                        = std::max (std::abs ((double) ours.outputGain * stageResponse (ours, ours.firstInputToBp, omega) - exact),
+                                    std::abs (stageResponse (ours, ours.inputToBp, omega) - exact));
                     ASSERT_LE (difference, 1.0e-4) << sampleRate << " Hz rate, " << hz << " Hz, Q " << q << ", omega " << omega;
 
                     largest = std::max (largest, difference);

@@ -54,11 +54,12 @@ class FixedCoefficients : public OnEveryInstructionSet<FixedCase>
 
 // For fixed coefficients the state-variable stage and the direct form are one transfer
 // function. Fed a tone at the centre and noise, the lanes follow the direct form in double
-// precision within 1e-4 of the peak, and at least as closely as the float direct form the
-// effect ran before; the double state-variable model the other tests hold the lanes to agrees
-// with it to double rounding. (A float coefficient places the centre within half an ulp of its
-// value; at Q 240 over four stages that alone moves a tone at the centre by up to about 7e-5
-// of its level.)
+// precision within 1e-4 of the peak (and 1e-9 of the full-scale input, where the band lets
+// almost nothing through), and at least as closely as the float direct form the effect ran
+// before; the double state-variable model the other tests hold the lanes to agrees with it to
+// double rounding. (A float coefficient places the centre within half an ulp of its value; at
+// Q 240 over four stages that alone moves a tone at the centre by up to about 7e-5 of its
+// level.)
 TEST_P (FixedCoefficients, TheLanesFollowTheDoubleDirectFormAtLeastAsCloselyAsTheOldFloats)
 {
     const auto& row = this->row();
@@ -122,7 +123,7 @@ TEST_P (FixedCoefficients, TheLanesFollowTheDoubleDirectFormAtLeastAsCloselyAsTh
         }
     }
 
-    EXPECT_LE (largest, 1.0e-4 * peak);
+    EXPECT_LE (largest, 1.0e-4 * peak + 1.0e-9);
     EXPECT_LE (largest, largestOfTheOldFloats);
     EXPECT_LE (largestOfTheDoubleModel, 1.0e-8 * peak);
     RecordProperty ("peak", figure (peak));

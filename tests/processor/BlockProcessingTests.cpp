@@ -285,10 +285,10 @@ TEST_P (QualityFactor, BandPassUsesQOfSteepnessAndResonance)
 
     for (int side = 0; side < 2; ++side)
     {
-        // Q reaches the band-pass as k / 2 at its input, the frequency as g.
+        // The frequency reaches the band-pass as g, Q as k in bpToBp = lpToBp (g + k).
         const auto& c = access.coefficients (0, side);
-        EXPECT_NEAR (c.inputGain, 0.5 * expected.k, 0.5 * expected.k * 2.0e-4) << "side " << side;
         EXPECT_NEAR (c.g, expected.g, expected.g * 1.0e-5) << "side " << side;
+        EXPECT_NEAR (c.bpToBp / c.lpToBp - c.g, expected.k, expected.k * 1.0e-4) << "side " << side;
     }
 }
 
