@@ -1,7 +1,5 @@
 #include "ResonatorBank.h"
 
-#include <utility>
-
 #include <xmmintrin.h>
 
 namespace KelvarisLum::Dsp
@@ -35,6 +33,12 @@ ResonatorKernel kernelFor (InstructionSet set) noexcept
 
 // The widest kernel's lane group: padding lanes up to it are kept silent.
 constexpr int kWidestGroup = 8;
+
+bool sameCoefficients (const BandPassCoefficients& a, const BandPassCoefficients& b) noexcept
+{
+    return a.inputToBp == b.inputToBp && a.firstInputToBp == b.firstInputToBp && a.lpToBp == b.lpToBp
+        && a.bpToBp == b.bpToBp && a.g == b.g && a.outputGain == b.outputGain && a.mirrored == b.mirrored;
+}
 } // namespace
 
 /** The packed lanes of the block being processed, aligned for the widest vectors. */
@@ -71,6 +75,9 @@ void ResonatorBank::prepare (InstructionSet highest)
 void ResonatorBank::reset() noexcept
 {
     states = {};
+
+    for (auto& slot : stateCoefficients)
+        slot.fill (std::nullopt);
 
     for (auto& value : lanes->state)
         value = 0.0f;
@@ -136,12 +143,12 @@ void ResonatorBank::unpackStates() noexcept
     }
 }
 
-void ResonatorBank::swapStatesOfLane (int lane) noexcept
+void ResonatorBank::carryStatesOfLane (int lane, const StateCarry& carry) noexcept
 {
     auto& memory = *lanes;
 
     for (int stage = 0; stage < maxStages; ++stage)
-        std::swap (memory.state[(2 * stage) * kMaxLanes + lane], memory.state[(2 * stage + 1) * kMaxLanes + lane]);
+        carry.apply (memory.state[(2 * stage) * kMaxLanes + lane], memory.state[(2 * stage + 1) * kMaxLanes + lane]);
 }
 
 void ResonatorBank::packSettings (const ResonatorBlock& block) noexcept
@@ -154,15 +161,14 @@ void ResonatorBank::packSettings (const ResonatorBlock& block) noexcept
         const auto channel = laneChannel[(size_t) lane];
         const auto& c = coefficients[slot][(size_t) channel];
 
-        // A mirrored stage holds the same states with bp and lp swapped: a slot that crosses a
-        // quarter of the sample rate keeps what it holds.
-        auto& mirrored = statesMirrored[slot][(size_t) channel];
+        // States that were run with other coefficients move over to these, all four stages.
+        auto& ranWith = stateCoefficients[slot][(size_t) channel];
 
-        if (mirrored != c.mirrored)
-        {
-            swapStatesOfLane (lane);
-            mirrored = c.mirrored;
-        }
+        if (ranWith && ! sameCoefficients (*ranWith, c))
+            if (const auto carry = stateCarry (*ranWith, c))
+                carryStatesOfLane (lane, *carry);
+
+        ranWith = c;
 
         memory.inputToBp[lane] = c.inputToBp;
         memory.firstInputToBp[lane] = c.firstInputToBp;

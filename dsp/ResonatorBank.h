@@ -8,6 +8,7 @@
 #include "BandPass.h"
 #include "InstructionSet.h"
 #include "ResonatorLanes.h"
+#include "StateCarry.h"
 
 namespace KelvarisLum::Dsp
 {
@@ -25,14 +26,14 @@ struct ResonatorBlock
 /** A bank of band-pass cascades: up to 32 slots, each with a cascade of up to four equal
     stages on each of two channels, summed into one wet signal per channel.
 
-    Each stage is the state-variable band-pass of BandPassCoefficients, whose states keep
-    their meaning when the coefficients change: new coefficients take effect at once, with
-    the states kept, and a jump rings no louder than what the stage held. The cascades of
-    the active slots run side by side as SIMD lanes, each stage of all lanes in one pass over
-    a chunk of samples; the kernel for the widest instruction set the CPU offers is chosen at
-    preparation, and every kernel gives each lane the same bits. A slot keeps its filter states while
-    it is inactive or runs fewer stages. A lane whose output stops being finite has its
-    cascade reset alone, at that sample, and plays 0 there.
+    Each stage is the state-variable band-pass of BandPassCoefficients. New coefficients take
+    effect at once, and the states a stage holds move over to them (StateCarry): a jump of
+    frequency or Q rings on with what the stage held, no louder. The cascades of the active
+    slots run side by side as SIMD lanes, each stage of all lanes in one pass over a chunk of
+    samples; the kernel for the widest instruction set the CPU offers is chosen at
+    preparation, and every kernel gives each lane the same bits. A slot keeps its filter
+    states while it is inactive or runs fewer stages. A lane whose output stops being finite
+    has its cascade reset alone, at that sample, and plays 0 there.
 
     Real-time safe once constructed: process() allocates nothing, takes no lock and flushes
     denormals while it runs. */
@@ -88,15 +89,15 @@ private:
     void packStates (const LaneLayout& layout) noexcept;
     void unpackStates() noexcept;
     void packSettings (const ResonatorBlock& block) noexcept;
-    void swapStatesOfLane (int lane) noexcept;
+    void carryStatesOfLane (int lane, const StateCarry& carry) noexcept;
 
     std::unique_ptr<LaneMemory> lanes;
     std::array<std::array<BandPassCoefficients, maxChannels>, maxSlots> coefficients {};
     // The states of the slots that are not in the lanes; those in the lanes are kept there
     // while the layout stays, and written back when it changes.
     SlotStates states {};
-    // Whether each slot and side holds its states as a mirrored stage does (bp and lp swapped).
-    std::array<std::array<bool, maxChannels>, maxSlots> statesMirrored {};
+    // The coefficients each slot and side's states were last run with; none after a reset.
+    std::array<std::array<std::optional<BandPassCoefficients>, maxChannels>, maxSlots> stateCoefficients {};
     std::optional<LaneLayout> packedLayout;
     std::array<int, kMaxLanes> laneSlot {}, laneChannel {};
     int laneCount = 0;

@@ -56,8 +56,8 @@ class FixedCoefficients : public OnEveryInstructionSet<FixedCase>
 // function. Fed a tone at the centre and noise, the lanes follow the direct form in double
 // precision within 1e-4 of the peak (and 1e-9 of the full-scale input, where the band lets
 // almost nothing through), and at least as closely as the float direct form the effect ran
-// before; the double state-variable model the other tests hold the lanes to agrees with it to
-// double rounding. (A float coefficient places the centre within half an ulp of its value; at
+// before; the double model the other tests hold the lanes to (a damped rotation) agrees with
+// it to double rounding. (A float coefficient places the centre within half an ulp of its value; at
 // Q 240 over four stages that alone moves a tone at the centre by up to about 7e-5 of its
 // level.)
 TEST_P (FixedCoefficients, TheLanesFollowTheDoubleDirectFormAtLeastAsCloselyAsTheOldFloats)
@@ -69,7 +69,7 @@ TEST_P (FixedCoefficients, TheLanesFollowTheDoubleDirectFormAtLeastAsCloselyAsTh
     ASSERT_EQ (bank.getInstructionSet(), this->set());
     ScalarFilterBank old;
     KelvarisLumReference::DirectFormBandPass directForm[4];
-    KelvarisLumReference::BandPassStage stateVariable[4];
+    KelvarisLumReference::BandPassStage rotation[4];
 
     bank.setCoefficients (0, 0, KelvarisLum::Dsp::makeBandPass (row.sampleRate, row.hz, row.q));
     old.setBandPass (0, 0, row.sampleRate, row.hz, row.q);
@@ -77,7 +77,7 @@ TEST_P (FixedCoefficients, TheLanesFollowTheDoubleDirectFormAtLeastAsCloselyAsTh
     for (int stage = 0; stage < row.stages; ++stage)
     {
         directForm[stage].set (row.sampleRate, row.hz, row.q);
-        stateVariable[stage].set (row.sampleRate, row.hz, row.q);
+        rotation[stage].set (row.sampleRate, row.hz, row.q);
     }
 
     ResonatorBlock block;
@@ -113,7 +113,7 @@ TEST_P (FixedCoefficients, TheLanesFollowTheDoubleDirectFormAtLeastAsCloselyAsTh
             for (int stage = 0; stage < row.stages; ++stage)
             {
                 expected = directForm[stage].run (expected);
-                model = stateVariable[stage].run (model);
+                model = rotation[stage].run (model);
             }
 
             largest = std::max (largest, std::abs ((double) wet[j] - expected));

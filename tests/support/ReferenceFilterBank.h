@@ -33,34 +33,44 @@ struct NodeSpec
 
 constexpr double pi = 3.14159265358979323846;
 
-/** One stage in double precision: the state-variable filter with trapezoidal integrators,
-    g = tan (pi f / fs), k = 1 / Q, the input scaled by k so that the band-pass output has
-    unity gain at the centre. New coefficients keep the states. */
+/** One stage in double precision, written from the band-pass's transfer function,
+    H(z) = b0 (1 - z^-2) / (1 + a1 z^-1 + a2 z^-2) with g = tan (pi f / fs), k = 1 / Q,
+    b0 = g k / (1 + g k + g²), a1 = 2 (g² - 1) / (1 + g k + g²), a2 = (1 - g k + g²) / (1 + g k + g²),
+    as a damped rotation: z' = r R(θ) z + B x, y = z1 + b0 x, with r e^±iθ its poles and B
+    what gives its impulse response. New coefficients keep z, so what a stage holds rings on
+    at the new frequency and damping with the amplitude it had. */
 struct BandPassStage
 {
-    double g = 0.0, k = 1.0, a1 = 1.0, a2 = 0.0, a3 = 0.0;
-    double ic1 = 0.0, ic2 = 0.0;
+    double g = 0.0, k = 1.0;
+    double rCos = 0.0, rSin = 0.0, b1 = 0.0, b2 = 0.0, d = 0.0;
+    double z1 = 0.0, z2 = 0.0;
 
     void set (double sampleRate, float hz, float q)
     {
         g = std::tan (pi * (double) hz / sampleRate);
         k = 1.0 / (double) q;
-        a1 = 1.0 / (1.0 + g * (g + k));
-        a2 = g * a1;
-        a3 = g * a2;
+        const double denominator = 1.0 + g * k + g * g;
+        const double a1 = 2.0 * (g * g - 1.0) / denominator;
+        const double a2 = (1.0 - g * k + g * g) / denominator;
+        d = g * k / denominator;
+        // r² = a2 and r cos θ = -a1 / 2, so r² sin² θ = g² (4 - k²) / denominator².
+        rCos = (1.0 - g * g) / denominator;
+        rSin = g * std::sqrt (4.0 - k * k) / denominator;
+        // h[1] = z1's share of B, h[2] = the first row of r R(θ) B.
+        b1 = -a1 * d;
+        b2 = (rCos * b1 - d * (a1 * a1 - a2 - 1.0)) / rSin;
     }
 
     double run (double x)
     {
-        const double v3 = k * x - ic2;
-        const double v1 = a1 * ic1 + a2 * v3;
-        const double v2 = ic2 + a2 * ic1 + a3 * v3;
-        ic1 = 2.0 * v1 - ic1;
-        ic2 = 2.0 * v2 - ic2;
-        return v1;
+        const double y = z1 + d * x;
+        const double next1 = rCos * z1 - rSin * z2 + b1 * x;
+        z2 = rSin * z1 + rCos * z2 + b2 * x;
+        z1 = next1;
+        return y;
     }
 
-    void reset() { ic1 = ic2 = 0.0; }
+    void reset() { z1 = z2 = 0.0; }
 };
 
 /** The same band-pass as a direct form in double precision, from the framework's design:
