@@ -156,10 +156,12 @@ inline void copyRunningStates (const ResonatorLanes& lanes, const Geometry& geom
             store (to + k * kMaxLanes + lane, load (from + k * kMaxLanes + lane));
 }
 
-/** The chunk again, sample by sample through the whole cascade of each group, for a chunk in
-    which some lane stopped being finite: such a lane has all four stages reset and plays 0 at
-    that sample, the other lanes play on unchanged. */
-inline void runChunkResettingBrokenLanes (const ResonatorLanes& lanes, const Geometry& geometry, int start, int length)
+/** The chunk sample by sample through the whole cascade of each group, with the same bits as
+    stage by stage, and a lane that stops being finite caught at once: such a lane has all
+    four stages reset and plays 0 at that sample, the other lanes play on unchanged. Runs a
+    chunk in which some lane stopped being finite once more, and the chunks of a bank with a
+    single lane group. */
+inline void runCascadeSampleBySample (const ResonatorLanes& lanes, const Geometry& geometry, int start, int length)
 {
     const float* left = lanes.input[0] + start;
     const float* right = lanes.input[1] + start;
@@ -285,6 +287,15 @@ inline void runLanes (const ResonatorLanes& lanes)
     {
         const int length = lanes.numSamples - start < kChunkSamples ? lanes.numSamples - start : kChunkSamples;
 
+        // One group alone would wait on its own recursion in every stage; sample by sample
+        // through the whole cascade, the stages overlap instead.
+        if (geometry.groups == 1)
+        {
+            runCascadeSampleBySample (lanes, geometry, start, length);
+            writeWetSums (start, length);
+            continue;
+        }
+
         copyRunningStates (lanes, geometry, lanes.state, lanes.savedState);
         runStageOnAllGroups<true> (lanes, geometry, 0, start, length);
 
@@ -294,7 +305,7 @@ inline void runLanes (const ResonatorLanes& lanes)
         if (! writeWetSums (start, length))
         {
             copyRunningStates (lanes, geometry, lanes.savedState, lanes.state);
-            runChunkResettingBrokenLanes (lanes, geometry, start, length);
+            runCascadeSampleBySample (lanes, geometry, start, length);
             writeWetSums (start, length);
         }
     }

@@ -169,6 +169,9 @@ const LaneCase laneCases[] {
     { "ThreeStagesStereoPacked", 2, 3, Selection::packed, { 64, 65, 1 }, 240.0f, false },
     { "FourStagesStereoAll", 2, 4, Selection::all, { 4096 }, 240.0f, false },
     { "FourStagesMonoScattered", 1, 4, Selection::scattered, { 3, 128, 1000 }, 1.0f, false },
+    // Six lanes: one group of eight, run sample by sample through the cascade, beside two
+    // groups of four, run stage by stage.
+    { "FourStagesStereoScattered", 2, 4, Selection::scattered, { 64, 100, 7 }, 192.0f, false },
     { "FourStagesStereoLastSlot", 2, 4, Selection::last, { 1, 2, 3, 17 }, 240.0f, false },
     { "ChangingSelectionAndStages", 2, 4, Selection::all, { 37, 512, 1, 64 }, 120.0f, true },
 };

@@ -171,6 +171,23 @@ void setSteepResonant (KelvarisLumAudioProcessor& processor)
     setParameter (processor, "resonance", 1.0f);
 }
 
+/** The start of most rows: 32 quarter-octave nodes at steepness and resonance 1. */
+void thirtyTwoSteepResonantNodes (JumpRun& run)
+{
+    placeQuarterOctaveNodes (run.processor, 32);
+    setSteepResonant (run.processor);
+}
+
+/** A parameter switched between 1 and 0 every eight blocks. */
+bool toggleEveryEightBlocks (JumpRun& run, int block, const char* id)
+{
+    if (block == 0 || block % 8 != 0)
+        return false;
+
+    setParameter (run.processor, id, (block / 8) % 2 == 0 ? 1.0f : 0.0f);
+    return true;
+}
+
 /** A state block of another processor that holds `nodes` and the given steepness and resonance. */
 juce::MemoryBlock stateWith (const std::vector<std::pair<float, float>>& nodes, float steepness, float resonance)
 {
@@ -232,42 +249,13 @@ const JumpCase jumpCases[] {
     notesCase<8, 36, 72> ("Notes36And72EightNodes"),
     notesCase<8, 36, 96> ("Notes36And96EightNodes"),
     notesCase<8, 60, 67> ("Notes60And67EightNodes"),
-    { "SteepnessZeroAndOneEveryEightBlocks", 6.0,
-      [] (JumpRun& run)
-      {
-          placeQuarterOctaveNodes (run.processor, 32);
-          setSteepResonant (run.processor);
-      },
-      [] (JumpRun& run, int block)
-      {
-          if (block == 0 || block % 8 != 0)
-              return false;
-
-          setParameter (run.processor, "steepness", (block / 8) % 2 == 0 ? 1.0f : 0.0f);
-          return true;
-      } },
-    { "ResonanceZeroAndOneEveryEightBlocks", 6.0,
-      [] (JumpRun& run)
-      {
-          placeQuarterOctaveNodes (run.processor, 32);
-          setSteepResonant (run.processor);
-      },
-      [] (JumpRun& run, int block)
-      {
-          if (block == 0 || block % 8 != 0)
-              return false;
-
-          setParameter (run.processor, "resonance", (block / 8) % 2 == 0 ? 1.0f : 0.0f);
-          return true;
-      } },
+    { "SteepnessZeroAndOneEveryEightBlocks", 6.0, thirtyTwoSteepResonantNodes,
+      [] (JumpRun& run, int block) { return toggleEveryEightBlocks (run, block, "steepness"); } },
+    { "ResonanceZeroAndOneEveryEightBlocks", 6.0, thirtyTwoSteepResonantNodes,
+      [] (JumpRun& run, int block) { return toggleEveryEightBlocks (run, block, "resonance"); } },
     // Four stages for 2 s, one for two minutes, four again: the three stages that rested come
     // back with what they held two minutes before.
-    { "StagesRaisedAfterTwoMinutesAtOne", 126.0,
-      [] (JumpRun& run)
-      {
-          placeQuarterOctaveNodes (run.processor, 32);
-          setSteepResonant (run.processor);
-      },
+    { "StagesRaisedAfterTwoMinutesAtOne", 126.0, thirtyTwoSteepResonantNodes,
       [] (JumpRun& run, int block)
       {
           if (block == blocksIn (2.0))
@@ -283,8 +271,7 @@ const JumpCase jumpCases[] {
     { "LearnReplacesAllNodes", 6.0,
       [] (JumpRun& run)
       {
-          placeQuarterOctaveNodes (run.processor, 32);
-          setSteepResonant (run.processor);
+          thirtyTwoSteepResonantNodes (run);
           run.processor.analysisEnabled.store (true);
       },
       [] (JumpRun& run, int block)
@@ -296,12 +283,7 @@ const JumpCase jumpCases[] {
           return true;
       } },
     // One node moved to anywhere from 110 Hz to 22 kHz and given -6 to 6 dB, every block.
-    { "RandomNodeEditsEveryBlock", 6.0,
-      [] (JumpRun& run)
-      {
-          placeQuarterOctaveNodes (run.processor, 32);
-          setSteepResonant (run.processor);
-      },
+    { "RandomNodeEditsEveryBlock", 6.0, thirtyTwoSteepResonantNodes,
       [] (JumpRun& run, int)
       {
           std::uniform_int_distribution<int> slot (0, 31);
