@@ -254,8 +254,13 @@ const JumpCase jumpCases[] {
     { "ResonanceZeroAndOneEveryEightBlocks", 6.0, thirtyTwoSteepResonantNodes,
       [] (JumpRun& run, int block) { return toggleEveryEightBlocks (run, block, "resonance"); } },
     // Four stages for 2 s, one for two minutes, four again: the three stages that rested come
-    // back with what they held two minutes before.
-    { "StagesRaisedAfterTwoMinutesAtOne", 126.0, thirtyTwoSteepResonantNodes,
+    // back with what they held two minutes before. Eight nodes keep the two minutes short.
+    { "StagesRaisedAfterTwoMinutesAtOne", 126.0,
+      [] (JumpRun& run)
+      {
+          placeQuarterOctaveNodes (run.processor, 8);
+          setSteepResonant (run.processor);
+      },
       [] (JumpRun& run, int block)
       {
           if (block == blocksIn (2.0))
