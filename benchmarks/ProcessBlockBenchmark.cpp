@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "processor/PluginProcessor.h"
+#include "support/FilterBankInputs.h"
 #include "support/ProcessorTestHelpers.h"
 #include "support/ProcessorTestAccess.h"
 #include "support/ReferenceFilterBank.h"
@@ -78,9 +79,10 @@ void processBlockBesideScalarBank (benchmark::State& state)
         const auto between = Clock::now();
 
         const auto snapshot = processor.copyNodes();
-        const auto filters = KelvarisLumTesting::ScalarFilterBank::blockFor (snapshot, steepness);
+        const auto filters = KelvarisLumTesting::filterBlockFor (snapshot, steepness);
 
-        scalar.renewCoefficients (processor, snapshot, sampleRate, KelvarisLumReference::qFor (steepness, resonance));
+        KelvarisLumTesting::renewBandPasses (scalar, processor, snapshot, sampleRate,
+                                             KelvarisLumReference::qFor (steepness, resonance));
         scalar.process (filters, input.getArrayOfReadPointers(), wet.getArrayOfWritePointers(), channels, blockSize);
         benchmark::DoNotOptimize (wet.getReadPointer (0));
         benchmark::ClobberMemory();

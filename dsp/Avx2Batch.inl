@@ -16,6 +16,9 @@ inline Batch operator+ (Batch a, Batch b) { return { _mm256_add_ps (a.v, b.v) };
 inline Batch operator- (Batch a, Batch b) { return { _mm256_sub_ps (a.v, b.v) }; }
 inline Batch operator* (Batch a, Batch b) { return { _mm256_mul_ps (a.v, b.v) }; }
 
+/** `x` with the sign flipped in the lanes where `signs` holds -0.0f (and kept where +0.0f). */
+inline Batch flipSigns (Batch x, Batch signs) { return { _mm256_xor_ps (x.v, signs.v) }; }
+
 /** Lanes of `ifSet` where the mask is set, of `ifClear` elsewhere. */
 inline Batch select (Batch mask, Batch ifSet, Batch ifClear)
 {

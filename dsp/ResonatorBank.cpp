@@ -33,14 +33,24 @@ ResonatorKernel kernelFor (InstructionSet set) noexcept
 
 // The widest kernel's lane group: padding lanes up to it are kept silent.
 constexpr int kWidestGroup = 8;
+
+bool sameCoefficients (const BandPassCoefficients& a, const BandPassCoefficients& b) noexcept
+{
+    return a.inputToBp == b.inputToBp && a.firstInputToBp == b.firstInputToBp && a.lpToBp == b.lpToBp
+        && a.bpToBp == b.bpToBp && a.g == b.g && a.outputGain == b.outputGain && a.mirrored == b.mirrored;
+}
 } // namespace
 
 /** The packed lanes of the block being processed, aligned for the widest vectors. */
 struct alignas (64) ResonatorBank::LaneMemory
 {
-    float negB0[kMaxLanes];
-    float negA1[kMaxLanes];
-    float negA2[kMaxLanes];
+    float inputToBp[kMaxLanes];
+    float firstInputToBp[kMaxLanes];
+    float lpToBp[kMaxLanes];
+    float bpToBp[kMaxLanes];
+    float g[kMaxLanes];
+    float twoG[kMaxLanes];
+    float stateSign[kMaxLanes];
     float gain[maxChannels][kMaxLanes];
     float state[2 * kMaxLaneStages * kMaxLanes];
     float savedState[2 * kMaxLaneStages * kMaxLanes];
@@ -65,6 +75,9 @@ void ResonatorBank::prepare (InstructionSet highest)
 void ResonatorBank::reset() noexcept
 {
     states = {};
+
+    for (auto& slot : stateCoefficients)
+        slot.fill (std::nullopt);
 
     for (auto& value : lanes->state)
         value = 0.0f;
@@ -130,6 +143,14 @@ void ResonatorBank::unpackStates() noexcept
     }
 }
 
+void ResonatorBank::carryStatesOfLane (int lane, const StateCarry& carry) noexcept
+{
+    auto& memory = *lanes;
+
+    for (int stage = 0; stage < maxStages; ++stage)
+        carry.apply (memory.state[(2 * stage) * kMaxLanes + lane], memory.state[(2 * stage + 1) * kMaxLanes + lane]);
+}
+
 void ResonatorBank::packSettings (const ResonatorBlock& block) noexcept
 {
     auto& memory = *lanes;
@@ -140,16 +161,32 @@ void ResonatorBank::packSettings (const ResonatorBlock& block) noexcept
         const auto channel = laneChannel[(size_t) lane];
         const auto& c = coefficients[slot][(size_t) channel];
 
-        memory.negB0[lane] = -c.b0;
-        memory.negA1[lane] = -c.a1;
-        memory.negA2[lane] = -c.a2;
-        memory.gain[0][lane] = channel == 0 ? block.gain[slot] : 0.0f;
-        memory.gain[1][lane] = channel == 1 ? block.gain[slot] : 0.0f;
+        // States that were run with other coefficients move over to these, all four stages.
+        auto& ranWith = stateCoefficients[slot][(size_t) channel];
+
+        if (ranWith && ! sameCoefficients (*ranWith, c))
+            if (const auto carry = stateCarry (*ranWith, c))
+                carryStatesOfLane (lane, *carry);
+
+        ranWith = c;
+
+        memory.inputToBp[lane] = c.inputToBp;
+        memory.firstInputToBp[lane] = c.firstInputToBp;
+        memory.lpToBp[lane] = c.lpToBp;
+        memory.bpToBp[lane] = c.bpToBp;
+        memory.g[lane] = c.g;
+        memory.twoG[lane] = 2.0f * c.g;
+        memory.stateSign[lane] = c.mirrored ? -0.0f : 0.0f;
+        // The last stage hands over twice its output.
+        const auto gain = 0.5f * (c.outputGain * block.gain[slot]);
+        memory.gain[0][lane] = channel == 0 ? gain : 0.0f;
+        memory.gain[1][lane] = channel == 1 ? gain : 0.0f;
     }
 
     for (int padding = laneCount; padding < kMaxLanes && padding % kWidestGroup != 0; ++padding)
     {
-        memory.negB0[padding] = memory.negA1[padding] = memory.negA2[padding] = 0.0f;
+        memory.inputToBp[padding] = memory.firstInputToBp[padding] = memory.lpToBp[padding] = 0.0f;
+        memory.bpToBp[padding] = memory.g[padding] = memory.twoG[padding] = memory.stateSign[padding] = 0.0f;
         memory.gain[0][padding] = memory.gain[1][padding] = 0.0f;
     }
 }
@@ -182,9 +219,13 @@ void ResonatorBank::process (const ResonatorBlock& block, const float* const* in
     request.input[1] = channels > 1 ? input[1] : input[0];
     request.wet[0] = wet[0];
     request.wet[1] = channels > 1 ? wet[1] : nullptr;
-    request.negB0 = memory.negB0;
-    request.negA1 = memory.negA1;
-    request.negA2 = memory.negA2;
+    request.inputToBp = memory.inputToBp;
+    request.firstInputToBp = memory.firstInputToBp;
+    request.lpToBp = memory.lpToBp;
+    request.bpToBp = memory.bpToBp;
+    request.g = memory.g;
+    request.twoG = memory.twoG;
+    request.stateSign = memory.stateSign;
     request.gain[0] = memory.gain[0];
     request.gain[1] = memory.gain[1];
     request.state = memory.state;

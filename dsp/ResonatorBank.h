@@ -8,6 +8,7 @@
 #include "BandPass.h"
 #include "InstructionSet.h"
 #include "ResonatorLanes.h"
+#include "StateCarry.h"
 
 namespace KelvarisLum::Dsp
 {
@@ -25,12 +26,14 @@ struct ResonatorBlock
 /** A bank of band-pass cascades: up to 32 slots, each with a cascade of up to four equal
     stages on each of two channels, summed into one wet signal per channel.
 
-    The cascades of the active slots run side by side as SIMD lanes, each stage of all lanes
-    in one pass over a chunk of samples; the kernel for the widest instruction set the CPU
-    offers is chosen at preparation. A slot keeps its filter states while it is inactive or
-    runs fewer stages, and every lane gives the same bits as a scalar transposed direct form
-    II biquad with the same coefficients. A lane whose output stops being finite has its
-    cascade reset alone, at that sample, and plays 0 there.
+    Each stage is the state-variable band-pass of BandPassCoefficients. New coefficients take
+    effect at once, and the states a stage holds move over to them (StateCarry): a jump of
+    frequency or Q rings on with what the stage held, no louder. The cascades of the active
+    slots run side by side as SIMD lanes, each stage of all lanes in one pass over a chunk of
+    samples; the kernel for the widest instruction set the CPU offers is chosen at
+    preparation, and every kernel gives each lane the same bits. A slot keeps its filter
+    states while it is inactive or runs fewer stages. A lane whose output stops being finite
+    has its cascade reset alone, at that sample, and plays 0 there.
 
     Real-time safe once constructed: process() allocates nothing, takes no lock and flushes
     denormals while it runs. */
@@ -68,7 +71,7 @@ public:
 private:
     struct LaneMemory;
 
-    // Per slot, side and stage: s0, s1 of the transposed direct form II.
+    // Per slot, side and stage: the band-pass and low-pass integrators' memories.
     using SlotStates = std::array<std::array<std::array<std::array<float, 2>, maxStages>, maxChannels>, maxSlots>;
 
     /** Which slots and channels the lanes hold, in lane order. */
@@ -86,12 +89,15 @@ private:
     void packStates (const LaneLayout& layout) noexcept;
     void unpackStates() noexcept;
     void packSettings (const ResonatorBlock& block) noexcept;
+    void carryStatesOfLane (int lane, const StateCarry& carry) noexcept;
 
     std::unique_ptr<LaneMemory> lanes;
     std::array<std::array<BandPassCoefficients, maxChannels>, maxSlots> coefficients {};
     // The states of the slots that are not in the lanes; those in the lanes are kept there
     // while the layout stays, and written back when it changes.
     SlotStates states {};
+    // The coefficients each slot and side's states were last run with; none after a reset.
+    std::array<std::array<std::optional<BandPassCoefficients>, maxChannels>, maxSlots> stateCoefficients {};
     std::optional<LaneLayout> packedLayout;
     std::array<int, kMaxLanes> laneSlot {}, laneChannel {};
     int laneCount = 0;

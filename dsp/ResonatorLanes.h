@@ -14,16 +14,22 @@ constexpr int kChunkSamples = 64;  // samples a stage runs over before the next 
 /** One block of packed lanes. A lane is one slot's cascade on one channel; lanes
     [0, firstRightLane) play channel 0 and lanes [firstRightLane, laneCount) channel 1. The
     per-lane arrays hold kMaxLanes values, and lanes at laneCount and above up to the next
-    multiple of 8 hold zero coefficients, gains and states. */
+    multiple of 8 hold zero coefficients, gains and states. The coefficients are those of
+    BandPassCoefficients; each stage hands the next twice its output. */
 struct ResonatorLanes
 {
     const float* input[2];   // channel 1 points at channel 0's samples in a mono block
     float* wet[2];           // written, not added to: the wet sum of each channel
-    const float* negB0;      // b2 = -b0 of each lane's band-pass
-    const float* negA1;
-    const float* negA2;
-    const float* gain[2];    // each lane's gain into channel 0 and channel 1 (0 for the other)
-    float* state;            // [stage][s0, s1][lane], all four stages
+    const float* inputToBp;
+    const float* firstInputToBp;
+    const float* lpToBp;
+    const float* bpToBp;
+    const float* g;
+    const float* twoG;
+    const float* stateSign;  // -0.0f where the stage is mirrored, +0.0f elsewhere
+    const float* gain[2];    // each lane's gain into channel 0 and channel 1 (0 for the other),
+                             // times the band-pass's output gain, halved for the doubled output
+    float* state;            // [stage][bp, lp][lane], all four stages
     float* savedState;       // the states of the running stages at the start of a chunk
     float* work;             // [sample of the chunk][lane]: the signal between two stages
     int laneCount;

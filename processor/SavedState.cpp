@@ -249,8 +249,4 @@ void KelvarisLumAudioProcessor::setStateInformation (const void* data, int sizeI
         nodes = table;
         selectedNode = (selection >= -1 && selection < kMaxNodes) ? selection : -1;
     }
-
-    // The filter states belong to the nodes and settings that played before. Carried into
-    // the restored ones, repeated restores while playing can drive them to infinity.
-    requestFilterReset();
 }

@@ -19,13 +19,15 @@ int main (int argc, char** argv)
         return 77;
 
     constexpr int n = 32;
-    std::vector<float> input (n, 0.25f), wet (n), coefficient (kMaxLanes, -0.5f), gain (kMaxLanes, 1.0f);
+    std::vector<float> input (n, 0.25f), wet (n), coefficient (kMaxLanes, 0.25f), sign (kMaxLanes, 0.0f),
+        gain (kMaxLanes, 1.0f);
     std::vector<float> state (2 * kMaxLaneStages * kMaxLanes), saved (state.size()), work (kChunkSamples * kMaxLanes);
 
     ResonatorLanes lanes {};
     lanes.input[0] = lanes.input[1] = input.data();
     lanes.wet[0] = wet.data();
-    lanes.negB0 = lanes.negA1 = lanes.negA2 = coefficient.data();
+    lanes.inputToBp = lanes.firstInputToBp = lanes.lpToBp = lanes.bpToBp = lanes.g = lanes.twoG = coefficient.data();
+    lanes.stateSign = sign.data();
     lanes.gain[0] = lanes.gain[1] = gain.data();
     lanes.state = state.data();
     lanes.savedState = saved.data();

@@ -1,15 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "dsp/ResonatorBank.h"
 #include "support/InstructionSets.h"
-#include "support/ScalarFilterBank.h"
+#include "support/ReferenceResonatorBank.h"
 
 using namespace KelvarisLumTesting;
-using KelvarisLum::Dsp::BandPassCoefficients;
 using KelvarisLum::Dsp::ResonatorBank;
 using KelvarisLum::Dsp::ResonatorBlock;
 
@@ -17,41 +18,52 @@ namespace
 {
 constexpr int kSlots = ResonatorBank::maxSlots;
 
-/** The bank on one instruction set beside the scalar filters it replaces, fed alike. */
+/** The bank on one instruction set beside the double-precision bank it is held to, and, on a
+    set above the baseline, beside the baseline's bank too, all fed alike. */
 class BankBesideReference
 {
 public:
-    BankBesideReference (InstructionSet set, double rate) : sampleRate (rate) { bank.prepare (set); }
+    BankBesideReference (InstructionSet set, double rate) : sampleRate (rate)
+    {
+        bank.prepare (set);
+
+        if (set != InstructionSet::sse2)
+        {
+            baseline = std::make_unique<ResonatorBank>();
+            baseline->prepare (InstructionSet::sse2);
+        }
+    }
 
     void setBandPass (int slot, float hz, float q)
     {
         // Both sides alike, apart from a small detune that tells them apart.
         for (int side = 0; side < 2; ++side)
-        {
-            const auto sideHz = hz * (side == 0 ? 0.99f : 1.01f);
-            bank.setCoefficients (slot, side, KelvarisLum::Dsp::makeBandPass (sampleRate, sideHz, q));
-            reference.setBandPass (slot, side, sampleRate, sideHz, q);
-        }
+            setBandPass (slot, side, hz * (side == 0 ? 0.99f : 1.01f), q);
     }
 
-    void setCoefficients (int slot, const BandPassCoefficients& c)
+    void setBandPass (int slot, int side, float hz, float q)
     {
-        for (int side = 0; side < 2; ++side)
-        {
-            bank.setCoefficients (slot, side, c);
-            reference.setCoefficients (slot, side, c);
-        }
+        const auto coefficients = KelvarisLum::Dsp::makeBandPass (sampleRate, hz, q);
+        bank.setCoefficients (slot, side, coefficients);
+        reference.setBandPass (slot, side, sampleRate, hz, q);
+
+        if (baseline != nullptr)
+            baseline->setCoefficients (slot, side, coefficients);
     }
 
     void reset()
     {
         bank.reset();
         reference.reset();
+
+        if (baseline != nullptr)
+            baseline->reset();
     }
 
-    /** One block through both; the wet sums land in `wet` and `expected`. */
+    /** One block through all; the wet sums land in `wet` and `expected` (and the baseline's in
+        `baselineWet`, when there is a baseline bank). */
     void process (const ResonatorBlock& block, const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& wet,
-                  juce::AudioBuffer<float>& expected)
+                  juce::AudioBuffer<double>& expected)
     {
         const auto channels = input.getNumChannels();
         const auto n = input.getNumSamples();
@@ -59,12 +71,40 @@ public:
         expected.setSize (channels, n, false, false, true);
         bank.process (block, input.getArrayOfReadPointers(), wet.getArrayOfWritePointers(), channels, n);
         reference.process (block, input.getArrayOfReadPointers(), expected.getArrayOfWritePointers(), channels, n);
+
+        if (baseline != nullptr)
+        {
+            baselineWet.setSize (channels, n, false, false, true);
+            baseline->process (block, input.getArrayOfReadPointers(), baselineWet.getArrayOfWritePointers(), channels, n);
+        }
+    }
+
+    /** The bits of the baseline's bank, where there is one: every kernel computes alike. */
+    bool sameBitsAsTheBaseline (const juce::AudioBuffer<float>& wet) const
+    {
+        if (baseline == nullptr)
+            return true;
+
+        for (int c = 0; c < wet.getNumChannels(); ++c)
+            for (int j = 0; j < wet.getNumSamples(); ++j)
+                if (std::memcmp (wet.getReadPointer (c) + j, baselineWet.getReadPointer (c) + j, sizeof (float)) != 0)
+                    return false;
+
+        return true;
     }
 
     const double sampleRate;
     ResonatorBank bank;
-    ScalarFilterBank reference;
+    ReferenceResonatorBank reference;
+    std::unique_ptr<ResonatorBank> baseline;
+    juce::AudioBuffer<float> baselineWet;
 };
+
+/** Float rounding, nothing more: within 1e-5 of the double bank, relative above 1. */
+bool withinRounding (float value, double expected)
+{
+    return std::abs ((double) value - expected) <= 1.0e-5 * std::max (1.0, std::abs (expected));
+}
 
 juce::AudioBuffer<float> testSignal (int channels, int numSamples, std::int64_t firstSample, double sampleRate,
                                      juce::Random& random)
@@ -120,7 +160,7 @@ struct LaneCase
     Selection selection;
     std::vector<int> blockSizes; // played in turn
     float q;
-    bool changesBetweenBlocks;   // selection and stage count change, a reset comes in between
+    bool changesBetweenBlocks;   // selection, stage count and tuning change, a reset comes in between
 };
 
 const LaneCase laneCases[] {
@@ -129,6 +169,9 @@ const LaneCase laneCases[] {
     { "ThreeStagesStereoPacked", 2, 3, Selection::packed, { 64, 65, 1 }, 240.0f, false },
     { "FourStagesStereoAll", 2, 4, Selection::all, { 4096 }, 240.0f, false },
     { "FourStagesMonoScattered", 1, 4, Selection::scattered, { 3, 128, 1000 }, 1.0f, false },
+    // Six lanes: one group of eight, run sample by sample through the cascade, beside two
+    // groups of four, run stage by stage.
+    { "FourStagesStereoScattered", 2, 4, Selection::scattered, { 64, 100, 7 }, 192.0f, false },
     { "FourStagesStereoLastSlot", 2, 4, Selection::last, { 1, 2, 3, 17 }, 240.0f, false },
     { "ChangingSelectionAndStages", 2, 4, Selection::all, { 37, 512, 1, 64 }, 120.0f, true },
 };
@@ -138,15 +181,16 @@ void PrintTo (const LaneCase& row, std::ostream* os)
     *os << row.name;
 }
 
-class LaneBits : public OnEveryInstructionSet<LaneCase>
+class Lanes : public OnEveryInstructionSet<LaneCase>
 {
 };
 } // namespace
 
-// Every lane gives exactly the bits of the scalar cascade with the same coefficients. Only one
-// slot has a gain in each block, so each channel's wet sum is that one lane's output, and the
-// listened slot moves on from block to block.
-TEST_P (LaneBits, EveryLaneGivesTheScalarCascadesBits)
+// Every lane follows its own cascade in double precision within float rounding, and every
+// instruction set gives the baseline's bits. Only one slot has a gain in each block, so each
+// channel's wet sum is that one lane's output, and the listened slot moves on from block to
+// block.
+TEST_P (Lanes, EveryLaneFollowsTheDoubleCascadeWithTheBaselinesBits)
 {
     const auto& row = this->row();
     const auto set = this->set();
@@ -163,7 +207,8 @@ TEST_P (LaneBits, EveryLaneGivesTheScalarCascadesBits)
     block.stageGain = std::pow (10.0f, 0.15f * (float) (row.stageCount - 1));
 
     juce::Random random (3);
-    juce::AudioBuffer<float> wet, expected;
+    juce::AudioBuffer<float> wet;
+    juce::AudioBuffer<double> expected;
     std::int64_t position = 0;
     int listened = 0;
 
@@ -175,12 +220,16 @@ TEST_P (LaneBits, EveryLaneGivesTheScalarCascadesBits)
         if (row.changesBetweenBlocks)
         {
             // Some slots rest and come back, the cascade shortens and grows again: resting
-            // slots and unused stages keep their states.
+            // slots and unused stages keep their states. Some slots move, keeping theirs.
             for (int slot = 0; slot < kSlots; ++slot)
                 if ((slot + b / 3) % 3 == 0)
                     block.active[(size_t) slot] = false;
 
             block.stageCount = 1 + (b / 2) % 4;
+
+            if (b % 5 == 4)
+                for (int slot = b % 3; slot < kSlots; slot += 3)
+                    banks.setBandPass (slot, slotFrequency ((slot + b) % kSlots, rate), row.q);
 
             if (b == 30)
                 banks.reset();
@@ -200,12 +249,15 @@ TEST_P (LaneBits, EveryLaneGivesTheScalarCascadesBits)
 
         for (int c = 0; c < row.channels; ++c)
             for (int j = 0; j < n; ++j)
-                ASSERT_EQ (wet.getSample (c, j), expected.getSample (c, j))
-                    << "block " << b << ", slot " << listened << ", channel " << c << ", sample " << j;
+                ASSERT_TRUE (withinRounding (wet.getSample (c, j), expected.getSample (c, j)))
+                    << wet.getSample (c, j) << " beside " << expected.getSample (c, j) << ": block " << b << ", slot "
+                    << listened << ", channel " << c << ", sample " << j;
+
+        ASSERT_TRUE (banks.sameBitsAsTheBaseline (wet)) << "block " << b;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Lanes, LaneBits,
+INSTANTIATE_TEST_SUITE_P (Lanes, Lanes,
                           ::testing::Combine (::testing::ValuesIn (laneCases), ::testing::ValuesIn (allInstructionSets)),
                           NamedCaseOnInstructionSet());
 
@@ -216,7 +268,7 @@ class WetSum : public ::testing::TestWithParam<InstructionSet>
 };
 } // namespace
 
-TEST_P (WetSum, AllLanesTogetherStayWithinRoundingOfTheScalarSum)
+TEST_P (WetSum, AllLanesTogetherStayWithinRoundingOfTheDoubleSum)
 {
     const auto set = GetParam();
 
@@ -238,7 +290,8 @@ TEST_P (WetSum, AllLanesTogetherStayWithinRoundingOfTheScalarSum)
         block.gain[(size_t) slot] = std::pow (10.0f, (float) ((slot % 9) - 4) / 20.0f);
 
     juce::Random random (8);
-    juce::AudioBuffer<float> wet, expected;
+    juce::AudioBuffer<float> wet;
+    juce::AudioBuffer<double> expected;
 
     for (int b = 0; b < 20; ++b)
     {
@@ -247,15 +300,12 @@ TEST_P (WetSum, AllLanesTogetherStayWithinRoundingOfTheScalarSum)
 
         for (int c = 0; c < 2; ++c)
             for (int j = 0; j < 300; ++j)
-            {
-                const auto difference = std::abs (wet.getSample (c, j) - expected.getSample (c, j));
-                ASSERT_LE (difference, 1.0e-5f * std::max (1.0f, std::abs (expected.getSample (c, j))))
+                ASSERT_TRUE (withinRounding (wet.getSample (c, j), expected.getSample (c, j)))
                     << "block " << b << ", channel " << c << ", sample " << j;
-            }
     }
 
-    // The lanes are summed in another order than slot by slot: rounding, nothing more.
-    EXPECT_GT (expected.getMagnitude (0, 0, 300), 0.1f);
+    // The lanes are summed in another order than slot by slot, and in another on each set.
+    EXPECT_GT (wet.getMagnitude (0, 0, 300), 0.1f);
 }
 
 INSTANTIATE_TEST_SUITE_P (Sets, WetSum, ::testing::ValuesIn (allInstructionSets),
@@ -266,7 +316,7 @@ namespace
 {
 enum class Poison
 {
-    unstableFilter, // poles outside the unit circle: the lane overflows again and again
+    unstableFilter, // a negative Q: poles outside the unit circle, the lane overflows again and again
     nanCoefficient, // not a number from the first sample on
     nanInput,       // one broken input sample reaches every lane of channel 0
 };
@@ -297,7 +347,7 @@ class PoisonedLane : public OnEveryInstructionSet<PoisonCase>
 
 // A lane whose output stops being finite is reset alone at that sample and plays 0 there; the
 // lanes beside it in the same vector play on as if nothing happened.
-TEST_P (PoisonedLane, IsResetAloneAtThatSampleAsTheScalarCascadeIs)
+TEST_P (PoisonedLane, IsResetAloneAtThatSample)
 {
     const auto& row = this->row();
     const auto set = this->set();
@@ -310,9 +360,9 @@ TEST_P (PoisonedLane, IsResetAloneAtThatSampleAsTheScalarCascadeIs)
         banks.setBandPass (slot, slotFrequency (slot, rate), 50.0f);
 
     if (row.poison == Poison::unstableFilter)
-        banks.setCoefficients (poisoned, { 0.01f, -2.0f, 1.08f });
+        banks.setBandPass (poisoned, 1000.0f, -1.0f);
     else if (row.poison == Poison::nanCoefficient)
-        banks.setCoefficients (poisoned, { 0.01f, std::numeric_limits<float>::quiet_NaN(), 0.5f });
+        banks.setBandPass (poisoned, std::numeric_limits<float>::quiet_NaN(), 50.0f);
 
     ResonatorBlock block;
     block.active.fill (true);
@@ -320,7 +370,8 @@ TEST_P (PoisonedLane, IsResetAloneAtThatSampleAsTheScalarCascadeIs)
     block.stageGain = 1.0f;
 
     juce::Random random (12);
-    juce::AudioBuffer<float> wet, expected;
+    juce::AudioBuffer<float> wet;
+    juce::AudioBuffer<double> expected;
     int zerosOfThePoisonedLane = 0;
 
     // Listen to the poisoned slot and to its neighbours in turn.
@@ -343,15 +394,29 @@ TEST_P (PoisonedLane, IsResetAloneAtThatSampleAsTheScalarCascadeIs)
             for (int j = 0; j < 128; ++j)
             {
                 ASSERT_TRUE (std::isfinite (wet.getSample (c, j))) << "block " << b << ", channel " << c << ", sample " << j;
-                ASSERT_EQ (wet.getSample (c, j), expected.getSample (c, j))
-                    << "block " << b << ", slot " << listened << ", channel " << c << ", sample " << j;
 
-                if (listened == poisoned && wet.getSample (c, j) == 0.0f)
+                // A broken input resets the lanes of its channel in both banks alike; an
+                // unstable lane overflows far later in double precision, so only the lanes
+                // beside it are held to the double bank.
+                if (listened != poisoned || row.poison == Poison::nanInput)
+                {
+                    ASSERT_TRUE (withinRounding (wet.getSample (c, j), expected.getSample (c, j)))
+                        << "block " << b << ", slot " << listened << ", channel " << c << ", sample " << j;
+                }
+                else if (wet.getSample (c, j) == 0.0f)
+                {
                     ++zerosOfThePoisonedLane;
+                }
             }
+
+        ASSERT_TRUE (banks.sameBitsAsTheBaseline (wet)) << "block " << b;
     }
 
-    if (row.poison != Poison::nanInput)
+    if (row.poison == Poison::nanCoefficient)
+    {
+        EXPECT_EQ (zerosOfThePoisonedLane, 20 * 2 * 128) << "a lane that cannot play plays 0";
+    }
+    else if (row.poison == Poison::unstableFilter)
     {
         EXPECT_GT (zerosOfThePoisonedLane, 0) << "the poisoned lane was never reset";
     }

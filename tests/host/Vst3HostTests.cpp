@@ -397,6 +397,118 @@ TEST_P (Vst3HostLevels, RestoredNodeSoundsAsTheParametersSay)
 INSTANTIATE_TEST_SUITE_P (Cases, Vst3HostLevels, ::testing::ValuesIn (levelCases),
                           [] (const ::testing::TestParamInfo<LevelCase>& row) { return std::string (row.param.name); });
 
+namespace
+{
+struct HostJumpCase
+{
+    const char* name;
+    int nodes; // from 110 Hz upwards a quarter octave apart, at 0 dB
+    const char* steepness;
+    const char* resonance;
+    int firstNote, secondNote;
+};
+
+// Where the effect rang out at the limit when its filters kept direct-form states.
+const HostJumpCase hostJumpCases[] {
+    { "Notes36And72ThirtyTwoNodes", 32, "1", "1", 36, 72 },
+    { "Notes36And84EightNodes", 8, "1", "1", 36, 84 },
+    { "Notes36And96ModerateSteepnessAndResonance", 32, "0.7", "0.5", 36, 96 },
+};
+
+void PrintTo (const HostJumpCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+/** The loudest output sample of a run and how many sat at the output limit. */
+struct HostLoudness
+{
+    float peak = 0.0f;
+    int samplesAtTheLimit = 0;
+};
+
+class Vst3HostJumps : public Vst3Host, public ::testing::WithParamInterface<HostJumpCase>
+{
+protected:
+    /** Six seconds of white noise at -20 dBFS through a new instance holding the row's nodes,
+        MIDI follow on, the notes alternating every 200 ms. */
+    static HostLoudness play (const HostJumpCase& row, int firstNote, int secondNote)
+    {
+        constexpr double rate = 48000.0;
+        constexpr int blockSize = 480;
+        constexpr int blocksPerNote = 20;
+        auto instance = createInstance (rate, blockSize);
+
+        if (instance == nullptr)
+            return {};
+
+        auto values = StateBlock::defaultParameterValues();
+        values.set ("steepness", row.steepness);
+        values.set ("resonance", row.resonance);
+        values.set ("midiFollow", "1");
+        std::vector<StateBlock::NodeEntry> nodes;
+
+        for (int i = 0; i < row.nodes; ++i)
+            nodes.push_back ({ i, 110.0 * std::pow (2.0, i / 4.0), 0.0 });
+
+        const auto hostState = StateBlock::vst3HostState (StateBlock::wrap (StateBlock::effectState (values, nodes, 0)));
+        instance->setStateInformation (hostState.getData(), (int) hostState.getSize());
+        instance->prepareToPlay (rate, blockSize);
+
+        juce::Random random (2112);
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::MidiBuffer midi;
+        HostLoudness loudness;
+
+        for (int b = 0; b < 6 * (int) rate / blockSize; ++b)
+        {
+            midi.clear();
+
+            if (b % blocksPerNote == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, (b / blocksPerNote) % 2 == 0 ? firstNote : secondNote,
+                                                          (juce::uint8) 100),
+                               0);
+
+            for (int c = 0; c < 2; ++c)
+                for (int j = 0; j < blockSize; ++j)
+                    block.setSample (c, j, 0.2f * random.nextFloat() - 0.1f);
+
+            instance->processBlock (block, midi);
+
+            for (int c = 0; c < 2; ++c)
+                for (int j = 0; j < blockSize; ++j)
+                {
+                    const auto magnitude = std::abs (block.getSample (c, j));
+                    loudness.peak = std::max (loudness.peak, magnitude);
+                    loudness.samplesAtTheLimit += magnitude >= 0.98f ? 1 : 0;
+                }
+        }
+
+        instance->releaseResources();
+        return loudness;
+    }
+};
+} // namespace
+
+// MIDI notes that transpose steep, resonant nodes back and forth: the built plug-in never
+// reaches the output limit and is never louder than twice the louder note held alone.
+TEST_P (Vst3HostJumps, NotesAlternatingNeverRingLouderThanTwiceTheLouderHeldNote)
+{
+    const auto& row = GetParam();
+    const auto jumps = play (row, row.firstNote, row.secondNote);
+    const auto held = std::max (play (row, row.firstNote, row.firstNote).peak, play (row, row.secondNote, row.secondNote).peak);
+
+    ASSERT_GT (held, 0.0f);
+    EXPECT_EQ (jumps.samplesAtTheLimit, 0);
+    EXPECT_LE (jumps.peak, 2.0f * held);
+    RecordProperty ("peak", std::to_string (jumps.peak));
+    RecordProperty ("louder_held_peak", std::to_string (held));
+    RecordProperty ("samples_at_the_limit", jumps.samplesAtTheLimit);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, Vst3HostJumps, ::testing::ValuesIn (hostJumpCases),
+                          [] (const ::testing::TestParamInfo<HostJumpCase>& row) { return std::string (row.param.name); });
+
 TEST_F (Vst3Host, EditorOpensClosesAndReopens)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())

@@ -220,19 +220,19 @@ TEST_P (StageCount, CascadeLengthAndGainFollowSteepness)
     process (processor, block);
 
     const float q = (28.5f * row.steepness + 3.5f) * 0.55f;
-    KelvarisLumReference::Biquad stages[4];
+    KelvarisLumReference::BandPassStage stages[4];
 
     for (auto& stage : stages)
-        KelvarisLumReference::setBandPass (stage, 48000.0, 2000.0f, q);
+        stage.set (48000.0, 2000.0f, q);
 
     for (int j = 0; j < 512; ++j)
     {
-        float y = expected.getSample (0, j);
+        double y = expected.getSample (0, j);
 
         for (int k = 0; k < row.stages; ++k)
             y = stages[k].run (y);
 
-        expected.setSample (0, j, row.stageGain * y);
+        expected.setSample (0, j, row.stageGain * (float) y);
     }
 
     const float peak = expected.getMagnitude (0, 0, 512);
@@ -279,17 +279,16 @@ TEST_P (QualityFactor, BandPassUsesQOfSteepnessAndResonance)
     auto block = makeNoise (2, 128, 1);
     process (processor, block);
 
-    KelvarisLumReference::Biquad expected;
-    KelvarisLumReference::setBandPass (expected, 44100.0, 1500.0f, row.q);
+    KelvarisLumReference::BandPassStage expected;
+    expected.set (44100.0, 1500.0f, row.q);
     KelvarisLumProcessorTestAccess access (processor);
 
     for (int side = 0; side < 2; ++side)
     {
-        // b1 = 0 and b2 = -b0 are built into the bank's band-pass.
+        // The frequency reaches the band-pass as g, Q as k in bpToBp = lpToBp (g + k).
         const auto& c = access.coefficients (0, side);
-        EXPECT_NEAR (c.b0, expected.b0, std::abs (expected.b0) * 2.0e-4f) << "side " << side;
-        EXPECT_NEAR (c.a1, expected.a1, 1.0e-5f);
-        EXPECT_NEAR (c.a2, expected.a2, 1.0e-5f);
+        EXPECT_NEAR (c.g, expected.g, expected.g * 1.0e-5) << "side " << side;
+        EXPECT_NEAR (c.bpToBp / c.lpToBp - c.g, expected.k, expected.k * 1.0e-4) << "side " << side;
     }
 }
 
@@ -381,15 +380,15 @@ TEST_P (MixAndLimit, OutputGainScalesOnlyTheWetPartAndEverySampleIsLimited)
     auto dry = block;
     process (processor, block);
 
-    KelvarisLumReference::Biquad filter;
-    KelvarisLumReference::setBandPass (filter, 48000.0, 1000.0f, KelvarisLumReference::qFor (0.0f, 0.55f));
+    KelvarisLumReference::BandPassStage filter;
+    filter.set (48000.0, 1000.0f, KelvarisLumReference::qFor (0.0f, 0.55f));
     const float gain = std::pow (10.0f, row.globalGainDb / 20.0f);
     float peak = 0.0f;
 
     for (int j = 0; j < 512; ++j)
     {
         const float x = dry.getSample (0, j);
-        const float expected = std::clamp (filter.run (x) * gain * row.mix + x * (1.0f - row.mix), -0.98f, 0.98f);
+        const float expected = std::clamp ((float) filter.run (x) * gain * row.mix + x * (1.0f - row.mix), -0.98f, 0.98f);
         ASSERT_NEAR (block.getSample (0, j), expected, 2.0e-5f * std::max (1.0f, gain)) << "sample " << j;
         peak = std::max (peak, std::abs (block.getSample (0, j)));
     }

@@ -91,9 +91,10 @@ void PrintTo (const DetuneCase& row, std::ostream* os)
 
 class StereoDetune : public ::testing::TestWithParam<DetuneCase> {};
 
-float coefficientA1 (KelvarisLumProcessorTestAccess& access, int slot, int side)
+/** tan (pi f / fs) of the slot's band-pass on one side: the frequency it sounds at. */
+float coefficientG (KelvarisLumProcessorTestAccess& access, int slot, int side)
 {
-    return access.coefficients (slot, side).a1;
+    return access.coefficients (slot, side).g;
 }
 } // namespace
 
@@ -118,12 +119,12 @@ TEST_P (StereoDetune, ChannelZeroIsBelowAndChannelOneAbove)
     process (processor, block);
     KelvarisLumProcessorTestAccess access (processor);
     const float q = KelvarisLumReference::qFor (0.55f, 0.55f);
-    KelvarisLumReference::Biquad lower, upper;
-    KelvarisLumReference::setBandPass (lower, 48000.0, below, q);
-    KelvarisLumReference::setBandPass (upper, 48000.0, above, q);
-    EXPECT_NEAR (coefficientA1 (access, row.slot, 0), lower.a1, 2.0e-6f);
-    EXPECT_NEAR (coefficientA1 (access, row.slot, 1), upper.a1, 2.0e-6f);
-    ASSERT_GT (std::abs (lower.a1 - upper.a1), 1.0e-4f);
+    KelvarisLumReference::BandPassStage lower, upper;
+    lower.set (48000.0, below, q);
+    upper.set (48000.0, above, q);
+    EXPECT_NEAR (coefficientG (access, row.slot, 0), lower.g, lower.g * 2.0e-6);
+    EXPECT_NEAR (coefficientG (access, row.slot, 1), upper.g, upper.g * 2.0e-6);
+    ASSERT_GT (std::abs (lower.g - upper.g), 1.0e-4);
 }
 
 INSTANTIATE_TEST_SUITE_P (Slots, StereoDetune, ::testing::ValuesIn (detuneCases),
@@ -147,13 +148,13 @@ TEST (StereoDetune, MonoUsesTheNegativeSideAndStillComputesTheOther)
 
     KelvarisLumProcessorTestAccess access (processor);
     const float q = KelvarisLumReference::qFor (0.0f, 0.55f);
-    KelvarisLumReference::Biquad lower, upper;
-    KelvarisLumReference::setBandPass (lower, 48000.0, 2000.0f * std::pow (2.0f, -70.0f / 1200.0f), q);
-    KelvarisLumReference::setBandPass (upper, 48000.0, 2000.0f * std::pow (2.0f, 70.0f / 1200.0f), q);
-    EXPECT_NEAR (coefficientA1 (access, 6, 1), upper.a1, 2.0e-6f);
+    KelvarisLumReference::BandPassStage lower, upper;
+    lower.set (48000.0, 2000.0f * std::pow (2.0f, -70.0f / 1200.0f), q);
+    upper.set (48000.0, 2000.0f * std::pow (2.0f, 70.0f / 1200.0f), q);
+    EXPECT_NEAR (coefficientG (access, 6, 1), upper.g, upper.g * 2.0e-6);
 
     for (int j = 0; j < 256; ++j)
-        expected.setSample (0, j, std::clamp (lower.run (expected.getSample (0, j)), -0.98f, 0.98f));
+        expected.setSample (0, j, std::clamp ((float) lower.run (expected.getSample (0, j)), -0.98f, 0.98f));
 
     EXPECT_LT (maxAbsDifference (block, expected, 0), 1.0e-5f);
 }

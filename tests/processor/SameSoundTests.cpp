@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "support/Figures.h"
+#include "support/FilterBankInputs.h"
 #include "support/InstructionSets.h"
 #include "support/ProcessorTestAccess.h"
 #include "support/ProcessorTestHelpers.h"
 #include "support/ReferenceFilterBank.h"
+#include "support/ReferenceResonatorBank.h"
 #include "support/ScalarFilterBank.h"
 
 using namespace KelvarisLumTest;
@@ -95,9 +98,20 @@ float frequencyOf (Band band, int index, double sampleRate)
     return 440.0f;
 }
 
-/** The processor on one instruction set, followed block by block by the filter bank it had
-    before, fed from the processor's own filter input and node snapshot. */
-class ProcessorBesideScalarBank
+/** The largest differences seen between the processor's wet sum, the double-precision bank
+    and the float bank the effect ran before. */
+struct WetDifferences
+{
+    double toDouble = 0.0;    // the processor against the double bank
+    double oldToDouble = 0.0; // the bank before against the double bank
+    double toOld = 0.0;       // the processor against the bank before
+    double peak = 0.0;        // of the double bank's wet sum
+};
+
+/** The processor on one instruction set, followed block by block by the double-precision
+    bank and by the float bank it ran before, both fed from the processor's own filter input
+    and node snapshot. */
+class ProcessorBesideReferenceBanks
 {
 public:
     void prepare (int numChannels, double rate, int samplesPerBlock, InstructionSet set)
@@ -113,11 +127,19 @@ public:
         access.limitInstructionSet (set);
         processor.prepareToPlay (rate, samplesPerBlock);
         // prepareToPlay clears every filter state.
-        reference.reset();
+        resetReferences();
         ASSERT_EQ (access.instructionSet(), set);
     }
 
-    /** One block of tone and noise through the processor, checked against the scalar bank. */
+    void resetReferences()
+    {
+        reference.reset();
+        before.reset();
+    }
+
+    /** One block of tone and noise through the processor, beside both banks: every sample of
+        the wet sum within float rounding of the double bank, the output within 1e-5 of what
+        the double bank's wet sum gives. */
     void playBlock (const juce::MidiBuffer& notes = {})
     {
         auto block = makeSine (channels, blockSize, sampleRate, 97.0, 0.35f, (int) position);
@@ -133,7 +155,7 @@ public:
 
         const auto snapshot = processor.copyNodes();
         const auto steepness = rawParameter (processor, "steepness");
-        const auto filters = KelvarisLumTesting::ScalarFilterBank::blockFor (snapshot, steepness);
+        const auto filters = filterBlockFor (snapshot, steepness);
         const auto active = (int) std::count (filters.active.begin(), filters.active.end(), true);
 
         if (active == 0)
@@ -144,25 +166,37 @@ public:
         }
 
         const auto q = KelvarisLumReference::qFor (steepness, rawParameter (processor, "resonance"));
+        const auto* filterInput = access.filterInputBuffer().getArrayOfReadPointers();
 
-        juce::AudioBuffer<float> expectedWet (channels, blockSize);
-        reference.renewCoefficients (processor, snapshot, sampleRate, q);
-        reference.process (filters, access.filterInputBuffer().getArrayOfReadPointers(),
-                           expectedWet.getArrayOfWritePointers(), channels, blockSize);
+        juce::AudioBuffer<double> expectedWet (channels, blockSize);
+        renewBandPasses (reference, processor, snapshot, sampleRate, q);
+        reference.process (filters, filterInput, expectedWet.getArrayOfWritePointers(), channels, blockSize);
+
+        juce::AudioBuffer<float> wetBefore (channels, blockSize);
+        renewBandPasses (before, processor, snapshot, sampleRate, q);
+        before.process (filters, filterInput, wetBefore.getArrayOfWritePointers(), channels, blockSize);
 
         const auto norm = KelvarisLumReference::normalisationFor (active);
 
         for (int c = 0; c < channels; ++c)
             for (int j = 0; j < blockSize; ++j)
             {
-                const auto wet = expectedWet.getSample (c, j);
-                ASSERT_LE (std::abs (access.wetBuffer().getSample (c, j) - wet), 1.0e-5f * std::max (1.0f, std::abs (wet)))
-                    << "wet, block " << blocksPlayed << ", channel " << c << ", sample " << j;
+                const auto expected = expectedWet.getSample (c, j);
+                const auto wet = (double) access.wetBuffer().getSample (c, j);
+                const auto old = (double) wetBefore.getSample (c, j);
+                differences.toDouble = std::max (differences.toDouble, std::abs (wet - expected));
+                differences.oldToDouble = std::max (differences.oldToDouble, std::abs (old - expected));
+                differences.toOld = std::max (differences.toOld, std::abs (wet - old));
+                differences.peak = std::max (differences.peak, std::abs (expected));
 
-                const auto expected = KelvarisLumReference::mixAndLimit (wet, input.getSample (c, j), norm,
-                                                                         rawParameter (processor, "globalGainDb"),
-                                                                         rawParameter (processor, "mix"));
-                ASSERT_LE (std::abs (block.getSample (c, j) - expected), 1.0e-5f)
+                ASSERT_LE (std::abs (wet - expected), 1.0e-5 * std::max (1.0, std::abs (expected)))
+                    << "wet " << wet << " beside " << expected << ", block " << blocksPlayed << ", channel " << c
+                    << ", sample " << j;
+
+                const auto output = KelvarisLumReference::mixAndLimit ((float) expected, input.getSample (c, j), norm,
+                                                                       rawParameter (processor, "globalGainDb"),
+                                                                       rawParameter (processor, "mix"));
+                ASSERT_LE (std::abs (block.getSample (c, j) - output), 1.0e-5f)
                     << "output, block " << blocksPlayed << ", channel " << c << ", sample " << j;
             }
 
@@ -171,7 +205,9 @@ public:
 
     KelvarisLumAudioProcessor processor;
     KelvarisLumProcessorTestAccess access { processor };
-    ScalarFilterBank reference;
+    ReferenceResonatorBank reference;
+    ScalarFilterBank before;
+    WetDifferences differences;
     int channels = 2;
     double sampleRate = 48000.0;
     int blockSize = 512;
@@ -275,18 +311,18 @@ protected:
                     wanted.fill (false);
                     placeNodes (row, 5, 3);
                     // Clear's reset takes effect at the start of the next block.
-                    run.reference.reset();
+                    run.resetReferences();
                 }
                 break;
         }
     }
 
-    ProcessorBesideScalarBank run;
+    ProcessorBesideReferenceBanks run;
     std::array<bool, KelvarisLumAudioProcessor::kMaxNodes> wanted {};
 };
 } // namespace
 
-TEST_P (SameSound, OutputStaysWithinTheBoundOfTheScalarFilterBank)
+TEST_P (SameSound, WetSumStaysWithinFloatRoundingOfTheDoubleBank)
 {
     const auto& row = this->row();
     const auto set = this->set();
@@ -314,6 +350,14 @@ TEST_P (SameSound, OutputStaysWithinTheBoundOfTheScalarFilterBank)
 
         run.playBlock (midi);
     }
+
+    // What the bank before played, for the record: beside the double bank it differs by its own
+    // rounding on steady rows, and by the transient of the direct form after each jump.
+    const auto& differences = run.differences;
+    RecordProperty ("wet_peak", figure (differences.peak));
+    RecordProperty ("to_double", figure (differences.toDouble));
+    RecordProperty ("before_to_double", figure (differences.oldToDouble));
+    RecordProperty ("to_before", figure (differences.toOld));
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, SameSound,
@@ -325,7 +369,7 @@ namespace
 struct RenewalCase
 {
     const char* name;
-    void (*change) (ProcessorBesideScalarBank& run, juce::MidiBuffer& midi);
+    void (*change) (ProcessorBesideReferenceBanks& run, juce::MidiBuffer& midi);
 };
 
 // Each input the coefficients follow, changed alone between two blocks.
@@ -362,7 +406,7 @@ TEST_P (CoefficientRenewal, FollowsEveryInputAtTheNextBlock)
     const auto& row = this->row();
     const auto set = this->set();
 
-    ProcessorBesideScalarBank run;
+    ProcessorBesideReferenceBanks run;
     run.prepare (2, 48000.0, 128, set);
     setParameter (run.processor, "steepness", 0.55f);
     setParameter (run.processor, "freqSpread", 0.3f);

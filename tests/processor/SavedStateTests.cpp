@@ -553,18 +553,43 @@ INSTANTIATE_TEST_SUITE_P (
                        [] (Processor& p) { expectOnlyActive (p, { 8 }); }, std::nullopt, false }),
     NamedCase());
 
-TEST_F (SavedStateTest, OnlyAnAcceptedBlockResetsTheFilters)
+// A host that restores the state it just saved between every two blocks hears exactly what
+// it heard without restoring: a restore leaves the filter states as they were.
+TEST (SavedState, RestoringTheSameStateWhilePlayingChangesNothingHeard)
 {
-    KelvarisLumProcessorTestAccess access (processor);
-    processor.prepareToPlay (44100.0, 64);
-    processSamples (processor, 64, 64, sine (1000.0, 44100.0, 0.5f));
-    ASSERT_FALSE (access.filterResetPending());
+    Processor restored, undisturbed;
 
-    restore (processor, stateBlock ("not a state"));
-    EXPECT_FALSE (access.filterResetPending());
+    for (auto* p : { &restored, &undisturbed })
+    {
+        setParameter (*p, "steepness", 1.0f);
+        setParameter (*p, "resonance", 0.8f);
+        p->addNode (1000.0f, 0.0f);
+        p->addNode (3000.0f, -3.0f);
+        p->prepareToPlay (44100.0, 64);
+    }
 
-    restore (processor, savedState (processor));
-    EXPECT_TRUE (access.filterResetPending());
+    const auto state = savedState (restored);
+    const auto input = sine (1000.0, 44100.0, 0.5f);
+    juce::AudioBuffer<float> block (2, 64), expected (2, 64);
+    juce::MidiBuffer midi;
+
+    for (int b = 0; b < 50; ++b)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int j = 0; j < 64; ++j)
+                block.setSample (c, j, input (c, b * 64 + j));
+
+        expected.makeCopyOf (block);
+        restore (restored, state);
+        restored.processBlock (block, midi);
+        undisturbed.processBlock (expected, midi);
+
+        for (int c = 0; c < 2; ++c)
+            for (int j = 0; j < 64; ++j)
+                ASSERT_EQ (block.getSample (c, j), expected.getSample (c, j)) << "block " << b << ", channel " << c << ", sample " << j;
+    }
+
+    EXPECT_GT (expected.getMagnitude (0, 64), 0.01f) << "the nodes play";
 }
 
 TEST (SavedState, FrequenciesAreLimitedAtTheCurrentRate)

@@ -7,8 +7,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 /** A plain, independent model of the effect's audio path, written straight from the formulas:
-    its own band-pass coefficients, its own transposed direct form II biquad, its own node
-    frequency rule, normalisation, mix and limit. The tests hold the processor against it. */
+    its own band-pass in double precision, its own node frequency rule, normalisation, mix and
+    limit. The tests hold the processor against it. */
 namespace KelvarisLumReference
 {
 struct Settings
@@ -31,16 +31,70 @@ struct NodeSpec
     float gainDb;
 };
 
-struct Biquad
-{
-    float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
-    float s1 = 0.0f, s2 = 0.0f;
+constexpr double pi = 3.14159265358979323846;
 
-    float run (float x)
+/** One stage in double precision, written from the band-pass's transfer function,
+    H(z) = b0 (1 - z^-2) / (1 + a1 z^-1 + a2 z^-2) with g = tan (pi f / fs), k = 1 / Q,
+    b0 = g k / (1 + g k + g²), a1 = 2 (g² - 1) / (1 + g k + g²), a2 = (1 - g k + g²) / (1 + g k + g²),
+    as a damped rotation: z' = r R(θ) z + B x, y = z1 + b0 x, with r e^±iθ its poles and B
+    what gives its impulse response. New coefficients keep z, so what a stage holds rings on
+    at the new frequency and damping with the amplitude it had. */
+struct BandPassStage
+{
+    double g = 0.0, k = 1.0;
+    double rCos = 0.0, rSin = 0.0, b1 = 0.0, b2 = 0.0, d = 0.0;
+    double z1 = 0.0, z2 = 0.0;
+
+    void set (double sampleRate, float hz, float q)
     {
-        const float y = b0 * x + s1;
-        s1 = b1 * x - a1 * y + s2;
-        s2 = b2 * x - a2 * y;
+        g = std::tan (pi * (double) hz / sampleRate);
+        k = 1.0 / (double) q;
+        const double denominator = 1.0 + g * k + g * g;
+        const double a1 = 2.0 * (g * g - 1.0) / denominator;
+        const double a2 = (1.0 - g * k + g * g) / denominator;
+        d = g * k / denominator;
+        // r² = a2 and r cos θ = -a1 / 2, so r² sin² θ = g² (4 - k²) / denominator².
+        rCos = (1.0 - g * g) / denominator;
+        rSin = g * std::sqrt (4.0 - k * k) / denominator;
+        // h[1] = z1's share of B, h[2] = the first row of r R(θ) B.
+        b1 = -a1 * d;
+        b2 = (rCos * b1 - d * (a1 * a1 - a2 - 1.0)) / rSin;
+    }
+
+    double run (double x)
+    {
+        const double y = z1 + d * x;
+        const double next1 = rCos * z1 - rSin * z2 + b1 * x;
+        z2 = rSin * z1 + rCos * z2 + b2 * x;
+        z1 = next1;
+        return y;
+    }
+
+    void reset() { z1 = z2 = 0.0; }
+};
+
+/** The same band-pass as a direct form in double precision, from the framework's design:
+    n = 1 / tan (pi f / fs), b0 = n / Q / (1 + n / Q + n²), b1 = 0, b2 = -b0. For fixed
+    coefficients it gives the stage above within double rounding. */
+struct DirectFormBandPass
+{
+    double b0 = 0.0, a1 = 0.0, a2 = 0.0;
+    double s0 = 0.0, s1 = 0.0;
+
+    void set (double sampleRate, float hz, float q)
+    {
+        const double n = 1.0 / std::tan (pi * (double) hz / sampleRate);
+        const double c1 = 1.0 / (1.0 + n / (double) q + n * n);
+        b0 = c1 * n / (double) q;
+        a1 = 2.0 * c1 * (1.0 - n * n);
+        a2 = c1 * (1.0 - n / (double) q + n * n);
+    }
+
+    double run (double x)
+    {
+        const double y = b0 * x + s0;
+        s0 = s1 - a1 * y;
+        s1 = -b0 * x - a2 * y;
         return y;
     }
 };
@@ -80,18 +134,6 @@ inline float clampHz (float hz, double sampleRate)
         return 18.0f;
 
     return std::min (hz, std::min ((float) (0.46 * sampleRate), 22000.0f));
-}
-
-inline void setBandPass (Biquad& biquad, double sampleRate, float hz, float q)
-{
-    const float pi = 3.14159265358979f;
-    const float n = 1.0f / std::tan (pi * hz / (float) sampleRate);
-    const float c1 = 1.0f / (1.0f + n / q + n * n);
-    biquad.b0 = c1 * n / q;
-    biquad.b1 = 0.0f;
-    biquad.b2 = -biquad.b0;
-    biquad.a1 = 2.0f * c1 * (1.0f - n * n);
-    biquad.a2 = c1 * (1.0f - n / q + n * n);
 }
 
 class FilterBank
@@ -146,10 +188,10 @@ public:
                 const float hz = soundingHz (node, side == 1);
 
                 for (int stage = 0; stage < stages; ++stage)
-                    setBandPass (bank[node.slot][side][stage], settings.sampleRate, hz, q);
+                    bank[node.slot][side][stage].set (settings.sampleRate, hz, q);
             }
 
-        std::vector<std::vector<float>> wet ((size_t) channels, std::vector<float> ((size_t) numSamples, 0.0f));
+        std::vector<std::vector<double>> wet ((size_t) channels, std::vector<double> ((size_t) numSamples, 0.0));
 
         for (const auto& node : ordered)
         {
@@ -158,12 +200,12 @@ public:
             for (int c = 0; c < channels; ++c)
                 for (int j = 0; j < numSamples; ++j)
                 {
-                    float y = buffer.getSample (c, j);
+                    double y = buffer.getSample (c, j);
 
                     for (int stage = 0; stage < stages; ++stage)
                         y = bank[node.slot][c][stage].run (y);
 
-                    wet[(size_t) c][(size_t) j] += stageGain * (gain * y);
+                    wet[(size_t) c][(size_t) j] += (double) stageGain * ((double) gain * y);
                 }
         }
 
@@ -171,12 +213,12 @@ public:
 
         for (int c = 0; c < channels; ++c)
             for (int j = 0; j < numSamples; ++j)
-                buffer.setSample (c, j, mixAndLimit (wet[(size_t) c][(size_t) j], buffer.getSample (c, j), norm,
+                buffer.setSample (c, j, mixAndLimit ((float) wet[(size_t) c][(size_t) j], buffer.getSample (c, j), norm,
                                                      settings.globalGainDb, settings.mix));
     }
 
 private:
     // Coefficients are set before every use, so only the states need a defined start.
-    Biquad bank[32][2][4] {};
+    BandPassStage bank[32][2][4] {};
 };
 } // namespace KelvarisLumReference
