@@ -24,7 +24,7 @@ protected:
 
     void SetUp() override
     {
-        if (std::getenv ("DISPLAY") == nullptr || !EditorWindow::prepareDisplay())
+        if (std::getenv ("DISPLAY") == nullptr || ! EditorWindow::prepareDisplay())
             GTEST_SKIP() << "no display";
 
         ASSERT_TRUE (module().isLoaded()) << module().getError();
@@ -46,7 +46,7 @@ protected:
     /** Plays noise through both instances in real time while the run loop serves the editors. */
     void playFor (std::chrono::milliseconds duration)
     {
-        const auto blockTime = std::chrono::milliseconds ((long long)(1000.0 * blockSize / sampleRate));
+        const auto blockTime = std::chrono::milliseconds ((long long) (1000.0 * blockSize / sampleRate));
 
         for (auto played = 0ms; played < duration; played += blockTime)
         {
@@ -55,7 +55,7 @@ protected:
                 for (int i = 0; i < blockSize; ++i)
                 {
                     noise = noise * 1664525u + 1013904223u;
-                    left[(size_t)i] = right[(size_t)i] = (float)(noise >> 8) / 16777216.0f - 0.5f;
+                    left[(size_t) i] = right[(size_t) i] = (float) (noise >> 8) / 16777216.0f - 0.5f;
                 }
 
                 plugIn->process (left.data(), right.data(), blockSize);
@@ -76,7 +76,7 @@ protected:
     Vst3Fixture::HostApplication host;
     Vst3Fixture::RunLoop runLoop;
     std::array<std::unique_ptr<Vst3Fixture::PlugIn>, 2> plugIns;
-    std::array<float, blockSize> left{}, right{};
+    std::array<float, blockSize> left {}, right {};
     std::uint32_t noise = 1;
 };
 

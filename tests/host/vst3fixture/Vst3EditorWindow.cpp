@@ -59,7 +59,7 @@ EditorWindow::EditorWindow (PlugIn& plugIn, RunLoop& loop, int x, int y) : runLo
     }
 
     auto created = plugIn.createView();
-    ViewRect size{};
+    ViewRect size {};
 
     if (created == nullptr || created->isPlatformTypeSupported (kPlatformTypeX11EmbedWindowID) != kResultTrue ||
         created->getSize (&size) != kResultOk)
@@ -71,7 +71,7 @@ EditorWindow::EditorWindow (PlugIn& plugIn, RunLoop& loop, int x, int y) : runLo
     width = size.getWidth();
     height = size.getHeight();
     const auto screen = DefaultScreen (display);
-    window = XCreateSimpleWindow (display, RootWindow (display, screen), x, y, (unsigned)width, (unsigned)height, 0,
+    window = XCreateSimpleWindow (display, RootWindow (display, screen), x, y, (unsigned) width, (unsigned) height, 0,
                                   BlackPixel (display, screen), BlackPixel (display, screen));
     // Kept in a picture of its own: captures show the editor even where other programs' windows
     // on the same display cover it.
@@ -126,16 +126,16 @@ void EditorWindow::setHostWindowMapped (bool mapped)
 std::vector<std::uint32_t> EditorWindow::capture() const
 {
     std::vector<std::uint32_t> pixels;
-    auto* image = XGetImage (fixtureDisplay(), window, 0, 0, (unsigned)width, (unsigned)height, AllPlanes, ZPixmap);
+    auto* image = XGetImage (fixtureDisplay(), window, 0, 0, (unsigned) width, (unsigned) height, AllPlanes, ZPixmap);
 
     if (image == nullptr)
         return pixels;
 
-    pixels.reserve ((size_t)(width * height));
+    pixels.reserve ((size_t) (width * height));
 
     for (int row = 0; row < height; ++row)
         for (int column = 0; column < width; ++column)
-            pixels.push_back ((std::uint32_t)XGetPixel (image, column, row));
+            pixels.push_back ((std::uint32_t) XGetPixel (image, column, row));
 
     XDestroyImage (image);
     return pixels;
@@ -149,7 +149,7 @@ void EditorWindow::click (int x, int y)
     if (target == 0)
         return;
 
-    XEvent event{};
+    XEvent event {};
     auto& button = event.xbutton;
     button.display = display;
     button.window = target;
@@ -182,7 +182,7 @@ tresult PLUGIN_API EditorWindow::resizeView (IPlugView* resized, ViewRect* newSi
 
     width = newSize->getWidth();
     height = newSize->getHeight();
-    XResizeWindow (fixtureDisplay(), window, (unsigned)width, (unsigned)height);
+    XResizeWindow (fixtureDisplay(), window, (unsigned) width, (unsigned) height);
     XSync (fixtureDisplay(), False);
     return resized->onSize (newSize);
 }
@@ -207,7 +207,7 @@ long EditorWindow::countChangedPixels (const std::vector<std::uint32_t>& before,
                                        const std::vector<std::uint32_t>& after)
 {
     if (before.size() != after.size())
-        return (long)std::max (before.size(), after.size());
+        return (long) std::max (before.size(), after.size());
 
     long changed = 0;
 

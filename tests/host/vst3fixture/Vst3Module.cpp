@@ -48,7 +48,7 @@ Module::Module (const std::string& bundlePath)
 
     entered = entry (handle);
 
-    if (!entered)
+    if (! entered)
     {
         error = "ModuleEntry of " + path + " failed";
         return;
@@ -77,7 +77,7 @@ bool Module::findClass (const char* category, TUID classId) const
 
     for (int32 i = 0; i < factory->countClasses(); ++i)
     {
-        PClassInfo info{};
+        PClassInfo info {};
 
         if (factory->getClassInfo (i, &info) == kResultOk && std::strcmp (info.category, category) == 0)
         {

@@ -33,7 +33,7 @@ template <typename Interface> IPtr<Interface> createFrom (IPluginFactory& factor
 
 template <typename Interface> bool answers (const TUID iid, void** object, Interface* self)
 {
-    if (!FUnknownPrivate::iidEqual (iid, Interface::iid) && !FUnknownPrivate::iidEqual (iid, FUnknown::iid))
+    if (! FUnknownPrivate::iidEqual (iid, Interface::iid) && ! FUnknownPrivate::iidEqual (iid, FUnknown::iid))
         return false;
 
     *object = self;
@@ -47,7 +47,7 @@ tresult PLUGIN_API HostApplication::getName (Vst::String128 name)
     const char text[] = "Kelvaris test host";
 
     for (size_t i = 0; i < sizeof (text); ++i)
-        name[i] = (Vst::TChar)text[i];
+        name[i] = (Vst::TChar) text[i];
 
     return kResultOk;
 }
@@ -70,19 +70,19 @@ tresult PLUGIN_API HostApplication::queryInterface (const TUID iid, void** objec
 //==============================================================================
 tresult PLUGIN_API ComponentHandler::beginEdit (Vst::ParamID id)
 {
-    edits.push_back ({EditStep::begin, id, 0.0});
+    edits.push_back ({ EditStep::begin, id, 0.0 });
     return kResultOk;
 }
 
 tresult PLUGIN_API ComponentHandler::performEdit (Vst::ParamID id, Vst::ParamValue value)
 {
-    edits.push_back ({EditStep::perform, id, value});
+    edits.push_back ({ EditStep::perform, id, value });
     return kResultOk;
 }
 
 tresult PLUGIN_API ComponentHandler::endEdit (Vst::ParamID id)
 {
-    edits.push_back ({EditStep::end, id, 0.0});
+    edits.push_back ({ EditStep::end, id, 0.0 });
     return kResultOk;
 }
 
@@ -100,7 +100,7 @@ PlugIn::PlugIn (const Module& module, HostApplication& host)
 {
     TUID componentClass;
 
-    if (!module.isLoaded() || !module.findClass (kVstAudioEffectClass, componentClass))
+    if (! module.isLoaded() || ! module.findClass (kVstAudioEffectClass, componentClass))
     {
         error = "the module has no audio effect class";
         return;
@@ -169,11 +169,11 @@ PlugIn::~PlugIn()
 
 bool PlugIn::startProcessing (double sampleRate, int maxBlockSize)
 {
-    if (!ready)
+    if (! ready)
         return false;
 
     Vst::SpeakerArrangement stereo = Vst::SpeakerArr::kStereo;
-    Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, maxBlockSize, sampleRate};
+    Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, maxBlockSize, sampleRate };
 
     if (processor->setBusArrangements (&stereo, 1, &stereo, 1) != kResultTrue ||
         component->activateBus (Vst::kAudio, Vst::kInput, 0, true) != kResultOk ||
@@ -185,7 +185,7 @@ bool PlugIn::startProcessing (double sampleRate, int maxBlockSize)
     processor->setProcessing (true);
 
     for (auto& channel : inputs)
-        channel.assign ((size_t)maxBlockSize, 0.0f);
+        channel.assign ((size_t) maxBlockSize, 0.0f);
 
     processing = true;
     return true;
@@ -193,7 +193,7 @@ bool PlugIn::startProcessing (double sampleRate, int maxBlockSize)
 
 void PlugIn::stopProcessing()
 {
-    if (!processing)
+    if (! processing)
         return;
 
     processor->setProcessing (false);
@@ -203,20 +203,20 @@ void PlugIn::stopProcessing()
 
 void PlugIn::process (float* left, float* right, int numSamples)
 {
-    if (!processing || numSamples > (int)inputs[0].size())
+    if (! processing || numSamples > (int) inputs[0].size())
         return;
 
     // Separate input buffers: not every plug-in processes in place.
-    std::memcpy (inputs[0].data(), left, sizeof (float) * (size_t)numSamples);
-    std::memcpy (inputs[1].data(), right, sizeof (float) * (size_t)numSamples);
-    float* in[] = {inputs[0].data(), inputs[1].data()};
-    float* out[] = {left, right};
-    Vst::AudioBusBuffers input{}, output{};
+    std::memcpy (inputs[0].data(), left, sizeof (float) * (size_t) numSamples);
+    std::memcpy (inputs[1].data(), right, sizeof (float) * (size_t) numSamples);
+    float* in[] = { inputs[0].data(), inputs[1].data() };
+    float* out[] = { left, right };
+    Vst::AudioBusBuffers input {}, output {};
     input.numChannels = output.numChannels = 2;
     input.channelBuffers32 = in;
     output.channelBuffers32 = out;
 
-    Vst::ProcessData data{};
+    Vst::ProcessData data {};
     data.processMode = Vst::kRealtime;
     data.symbolicSampleSize = Vst::kSample32;
     data.numSamples = numSamples;
@@ -228,7 +228,7 @@ void PlugIn::process (float* left, float* right, int numSamples)
 
 IPtr<IPlugView> PlugIn::createView()
 {
-    if (!ready)
+    if (! ready)
         return {};
 
     return owned (controller->createView (Vst::ViewType::kEditor));

@@ -13,7 +13,7 @@ tresult PLUGIN_API RunLoop::registerEventHandler (Linux::IEventHandler* handler,
     if (handler == nullptr || fd < 0)
         return kInvalidArgument;
 
-    eventRegistrations.push_back ({handler, fd});
+    eventRegistrations.push_back ({ handler, fd });
     return kResultTrue;
 }
 
@@ -34,8 +34,8 @@ tresult PLUGIN_API RunLoop::registerTimer (Linux::ITimerHandler* handler, Linux:
     if (handler == nullptr || milliseconds == 0)
         return kInvalidArgument;
 
-    const std::chrono::milliseconds interval ((long long)milliseconds);
-    timers.push_back ({handler, interval, Clock::now() + interval});
+    const std::chrono::milliseconds interval ((long long) milliseconds);
+    timers.push_back ({ handler, interval, Clock::now() + interval });
     return kResultTrue;
 }
 
@@ -114,10 +114,10 @@ void RunLoop::runFor (std::chrono::milliseconds duration)
         std::vector<pollfd> fds;
 
         for (const auto& registration : watched)
-            fds.push_back ({registration.fd, POLLIN, 0});
+            fds.push_back ({ registration.fd, POLLIN, 0 });
 
         const auto wait = std::chrono::duration_cast<std::chrono::milliseconds> (nextTimerDue (end) - now);
-        poll (fds.data(), (nfds_t)fds.size(), (int)std::max<long long> (0, wait.count()));
+        poll (fds.data(), (nfds_t) fds.size(), (int) std::max<long long> (0, wait.count()));
 
         for (size_t i = 0; i < fds.size(); ++i)
         {
