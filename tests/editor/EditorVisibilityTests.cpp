@@ -89,8 +89,16 @@ protected:
         serve();
     }
 
-    /** Lets the window server and the window's repaints run. */
-    static void serve() { juce::MessageManager::getInstance()->runDispatchLoopUntil (30); }
+    /** Lets the window server's events in, then draws what the windows still have to draw, so
+        that counts taken afterwards start from windows with nothing pending. */
+    void serve()
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+
+        for (auto* window : { &hostWindow, static_cast<juce::Component*> (editor.get()) })
+            if (auto* peer = window->getPeer())
+                peer->performAnyPendingRepaintsNow();
+    }
 
     /** Audio for one new analyser frame at least, then one tick of the timer. */
     void tickWithAudio()
@@ -141,6 +149,7 @@ TEST_P (HiddenEditor, DrawsNoFrameWhileHiddenAndTheCurrentStateAtTheFirstTickSho
 TEST_P (HiddenEditor, KeepsPollingTheMatchAndRefreshingTheStatusLineWhileHidden)
 {
     show (false);
+    counter->reset();
     processor->setNode (0, 880.0f, -3.0f);
     processor->requestOutputMatch();
     tickWithAudio();
