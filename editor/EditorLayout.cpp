@@ -1,6 +1,7 @@
 #include "PluginEditor.h"
 
 #include "LabeledKnob.h"
+#include "ScreenVisibility.h"
 #include "SpectrumComponent.h"
 
 namespace
@@ -31,21 +32,35 @@ void KelvarisLumAudioProcessorEditor::handleTick (juce::uint32 nowMs)
 
         layoutPending = false;
         applyEditorLayout();
-        repaint();
+        editorRepaintPending = ! KelvarisLum::isOnScreen (*this);
+
+        if (! editorRepaintPending)
+            repaint();
+
         return;
     }
 
     updateMatchState();
+    drawWhatChangedIfOnScreen();
+    updateStatusText();
+}
 
+void KelvarisLumAudioProcessorEditor::drawWhatChangedIfOnScreen()
+{
     const auto version = processorRef.getSpectrumVersion();
 
-    if (version != lastSpectrumVersion)
-    {
-        lastSpectrumVersion = version;
-        spectrumView->repaint();
-    }
+    // Asking the window server costs a round trip: only when there is something to draw.
+    if ((version == lastSpectrumVersion && ! editorRepaintPending) || ! KelvarisLum::isOnScreen (*this))
+        return;
 
-    updateStatusText();
+    // The whole editor holds the spectrum view too.
+    if (editorRepaintPending)
+        repaint();
+    else
+        spectrumView->repaint();
+
+    editorRepaintPending = false;
+    lastSpectrumVersion = version;
 }
 
 void KelvarisLumAudioProcessorEditor::applyEditorLayout()

@@ -44,6 +44,10 @@ private:
     // One tick of the timer at the given value of the millisecond counter.
     void handleTick (juce::uint32 nowMs);
 
+    // A host may hide the editor and keep it: while it cannot be seen the timer draws nothing,
+    // and the first tick that finds it on screen again draws what changed meanwhile.
+    void drawWhatChangedIfOnScreen();
+
     void applyGuiConfig();
     void applyButtonConfig (juce::TextButton& button, const char* id, bool clickingToggles);
     void applyLabelConfig (juce::Label& label, const char* id, const KelvarisLum::GuiConfig::FontSpec& font);
@@ -94,6 +98,8 @@ private:
     juce::String statusOverrideText;
     bool layoutPending = false;
     juce::uint32 lastResizeMs = 0;
+    // A layout pass happened while the editor was not on screen: the whole editor is drawn again.
+    bool editorRepaintPending = false;
 
     friend struct KelvarisLumEditorTestAccess;
 

@@ -1,0 +1,91 @@
+# The one change this project makes to the framework, which otherwise is used where Debian
+# installed it: the VST3 wrapper of JUCE 7.0.5 forgets every registration of a host's run loop
+# when one editor closes (cmake/patches/ says why). The patch is applied at configure time to a
+# copy of the wrapper's module, juce_audio_plugin_client, in the build tree, and the plug-in's
+# VST3 target compiles the wrapper from that copy. Every build configured from this tree does
+# so: the Release build, the sanitizer builds and the Windows cross build.
+#
+# A patch that does not apply exactly (another framework version or revision, or an edited
+# patch) stops the configuration with a message rather than building an unmended wrapper.
+
+set(KELVARIS_FRAMEWORK_PATCH_VERSION 7.0.5)
+set(KELVARIS_FRAMEWORK_PATCH
+    ${CMAKE_CURRENT_LIST_DIR}/patches/juce-${KELVARIS_FRAMEWORK_PATCH_VERSION}-vst3-one-run-loop-entry-per-editor.patch)
+
+function(kelvaris_patch_vst3_wrapper)
+    set(module juce_audio_plugin_client)
+    set(patch ${KELVARIS_FRAMEWORK_PATCH})
+    set(fail_hint "The patch ${patch} was made for JUCE ${KELVARIS_FRAMEWORK_PATCH_VERSION}; check whether this framework still needs it and make the patch again from the framework's file.")
+
+    if(NOT JUCE_VERSION VERSION_EQUAL KELVARIS_FRAMEWORK_PATCH_VERSION)
+        message(FATAL_ERROR "Found JUCE ${JUCE_VERSION}. ${fail_hint}")
+    endif()
+
+    get_target_property(modules_dir ${module} INTERFACE_JUCE_MODULE_PATH)
+    set(original ${modules_dir}/${module})
+    set(staging ${CMAKE_BINARY_DIR}/framework-patch/staging)
+    set(patched_modules ${CMAKE_BINARY_DIR}/framework-patch/modules)
+
+    find_program(KELVARIS_PATCH_PROGRAM patch)
+
+    if(NOT KELVARIS_PATCH_PROGRAM)
+        message(FATAL_ERROR "The program 'patch' is needed to mend the framework's VST3 wrapper (Debian package patch).")
+    endif()
+
+    # A fresh copy every time, so that the result never depends on an earlier configuration.
+    file(REMOVE_RECURSE ${staging})
+    file(MAKE_DIRECTORY ${staging})
+    file(COPY ${original} DESTINATION ${staging})
+
+    # No fuzz and no offset: context that moved means a framework that differs from the one the
+    # patch was made for.
+    execute_process(
+        COMMAND ${KELVARIS_PATCH_PROGRAM} -p1 --forward --batch --fuzz=0 --no-backup-if-mismatch
+                --reject-file=- --input=${patch}
+        WORKING_DIRECTORY ${staging}
+        RESULT_VARIABLE result
+        OUTPUT_VARIABLE output
+        ERROR_VARIABLE output)
+
+    if(NOT result EQUAL 0 OR output MATCHES "offset|fuzz|already applied")
+        message(FATAL_ERROR "The framework patch does not apply cleanly to ${original}:\n${output}\n${fail_hint}")
+    endif()
+
+    # Into the copy that is compiled, writing only what changed, so that configuring again
+    # rebuilds nothing.
+    file(GLOB_RECURSE staged_files RELATIVE ${staging} LIST_DIRECTORIES FALSE ${staging}/*)
+
+    foreach(file IN LISTS staged_files)
+        get_filename_component(folder ${patched_modules}/${file} DIRECTORY)
+        file(MAKE_DIRECTORY ${folder})
+        file(COPY_FILE ${staging}/${file} ${patched_modules}/${file} ONLY_IF_DIFFERENT)
+    endforeach()
+
+    # A changed patch or framework file configures again.
+    file(GLOB_RECURSE original_files LIST_DIRECTORIES FALSE ${original}/*)
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${patch} ${original_files})
+
+    set(KELVARIS_PATCHED_MODULES_DIR ${patched_modules} PARENT_SCOPE)
+endfunction()
+
+# Makes the plug-in's VST3 target (made by juce_add_plugin) compile the framework's VST3 wrapper
+# from the patched copy. The wrapper includes its module's headers both by relative path and
+# through the include path: both must find the copy, or its headers come in twice.
+function(kelvaris_compile_patched_vst3_wrapper plugin_target)
+    set(module juce_audio_plugin_client)
+    set(wrapper_target ${module}_VST3)
+    get_target_property(modules_dir ${module} INTERFACE_JUCE_MODULE_PATH)
+
+    get_target_property(sources ${wrapper_target} INTERFACE_SOURCES)
+    set(redirected ${sources})
+    list(TRANSFORM redirected REPLACE "^${modules_dir}/${module}/" "${KELVARIS_PATCHED_MODULES_DIR}/${module}/")
+
+    if(redirected STREQUAL sources)
+        message(FATAL_ERROR "The framework's target ${wrapper_target} has no sources in ${modules_dir}/${module}: the patched copy would not be used.")
+    endif()
+
+    set_target_properties(${wrapper_target} PROPERTIES INTERFACE_SOURCES "${redirected}")
+    target_include_directories(${plugin_target} BEFORE PRIVATE ${KELVARIS_PATCHED_MODULES_DIR})
+endfunction()
+
+kelvaris_patch_vst3_wrapper()

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace KelvarisLum
+{
+/** True when the component can be seen on screen: it and all its parents are visible, it is
+    in a window, and that window is shown. Hosts may hide a plug-in's window without telling
+    the plug-in (Ardour unmaps its own window around the editor's and keeps the editor), so on
+    X11 the server is asked whether the editor's window and every window it is embedded in
+    are mapped; a minimised window counts as hidden too. When the server cannot say, the
+    component counts as on screen. */
+bool isOnScreen (const juce::Component& component);
+} // namespace KelvarisLum
