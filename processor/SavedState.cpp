@@ -2,7 +2,6 @@
 
 #include "StateBlockReader.h"
 #include "StateNumbers.h"
-#include "XmlShape.h"
 
 #include <cmath>
 #include <limits>
@@ -171,46 +170,6 @@ void removeTextElements (juce::XmlElement& element)
     for (auto* child : element.getChildIterator())
         removeTextElements (*child);
 }
-int countElements (const juce::XmlElement& element)
-{
-    int count = 1;
-
-    for (auto* child : element.getChildIterator())
-        count += countElements (*child);
-
-    return count;
-}
-
-// The parameters no child of the root gives a value for: the parameter tree adds an element
-// for each.
-int countParametersNotNamed (const juce::XmlElement& root, const juce::Array<juce::AudioProcessorParameter*>& all)
-{
-    int count = 0;
-
-    for (auto* parameter : all)
-    {
-        const auto* withId = dynamic_cast<const juce::AudioProcessorParameterWithID*> (parameter);
-        auto named = false;
-
-        for (auto* child : root.getChildIterator())
-            named = named || (withId != nullptr && child->getStringAttribute (kIdAttribute) == withId->paramID);
-
-        count += named ? 0 : 1;
-    }
-
-    return count;
-}
-
-// What a restore keeps is saved again, with the selection, a node list of up to 32 nodes and
-// an element for each parameter the block leaves out; a state that would then no longer read
-// back is refused as it stands.
-bool savesIntoAReadableBlock (const juce::XmlElement& root, const juce::Array<juce::AudioProcessorParameter*>& parameters)
-{
-    const auto rootAttributes = root.getNumAttributes() + (root.hasAttribute (kSelectedNodeAttribute.toString()) ? 0 : 1);
-    const auto elements = countElements (root) + 1 + KelvarisLumAudioProcessor::kMaxNodes + countParametersNotNamed (root, parameters);
-    return rootAttributes <= KelvarisLum::maxXmlAttributes && elements <= KelvarisLum::maxXmlElements;
-}
-
 } // namespace
 
 void KelvarisLumAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -253,7 +212,7 @@ void KelvarisLumAudioProcessor::getStateInformation (juce::MemoryBlock& destData
 
 void KelvarisLumAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    auto root = KelvarisLum::readStateBlock (data, sizeInBytes);
+    auto root = KelvarisLum::readStateBlock (data, sizeInBytes, KelvarisLum::parameterIdsOf (*this));
 
     if (root == nullptr)
         return;
@@ -288,10 +247,6 @@ void KelvarisLumAudioProcessor::setStateInformation (const void* data, int sizeI
     removeNodesElements (*root);
     makeParameterValuesPlayable (*root, parameters);
     removeTextElements (*root);
-
-    if (! savesIntoAReadableBlock (*root, getParameters()))
-        return;
-
     // The tree keeps its own type whatever case the block spelt it in.
     root->setTagName (parameters.state.getType().toString());
 

@@ -2,6 +2,8 @@
 
 #include "XmlShape.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -12,9 +14,70 @@ namespace
 {
 constexpr std::uint32_t binaryXmlMagic = 0x21324356u;
 constexpr int headerBytes = 8;
-} // namespace
 
-std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBytes)
+constexpr int maxNodesWritten = 32;
+
+bool hasTag (const juce::XmlElement& element, const char* tag)
+{
+    return element.getTagName().equalsIgnoreCase (tag);
+}
+
+int countElements (const juce::XmlElement& element)
+{
+    int count = 1;
+
+    for (auto* child : element.getChildIterator())
+        count += child->isTextElement() ? 0 : countElements (*child);
+
+    return count;
+}
+
+int attributesOnceWritten (const juce::XmlElement& element, const char* addedName)
+{
+    return element.getNumAttributes() + (element.hasAttribute (addedName) ? 0 : 1);
+}
+
+// The child that the parameter tree will take for the parameter of this id.
+const juce::XmlElement* firstKeptChildNamed (const juce::XmlElement& root, const juce::String& id)
+{
+    for (auto* child : root.getChildIterator())
+        if (! hasTag (*child, "Nodes") && child->compareAttribute ("id", id))
+            return child;
+
+    return nullptr;
+}
+
+// The state a block restores, saved again, within the shape's limits.
+bool leavesRoomForSaving (const juce::XmlElement& root, const juce::StringArray& parameterIds)
+{
+    if (attributesOnceWritten (root, "selectedNode") > maxXmlAttributes)
+        return false;
+
+    // The restore drops the block's node lists; the save writes one.
+    auto elements = 1 + 1 + maxNodesWritten;
+
+    for (auto* child : root.getChildIterator())
+        if (! child->isTextElement() && ! hasTag (*child, "Nodes"))
+            elements += countElements (*child);
+
+    for (const auto& id : parameterIds)
+    {
+        if (const auto* named = firstKeptChildNamed (root, id))
+        {
+            if (attributesOnceWritten (*named, "value") > maxXmlAttributes)
+                return false;
+        }
+        else
+        {
+            ++elements;
+        }
+    }
+
+    return elements <= maxXmlElements;
+}
+} // namespace} // namespace
+
+std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBytes, const juce::StringArray& parameterIds)
 {
     if (data == nullptr || sizeInBytes <= headerBytes || (std::size_t) sizeInBytes > maxStateBlockBytes)
         return {};
@@ -45,9 +108,20 @@ std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBy
 
     auto root = juce::XmlDocument (juce::String::fromUTF8 (text, (int) textBytes)).getDocumentElement();
 
-    if (root == nullptr || ! root->getTagName().equalsIgnoreCase (stateTreeType))
+    if (root == nullptr || ! root->getTagName().equalsIgnoreCase (stateTreeType) || ! leavesRoomForSaving (*root, parameterIds))
         return {};
 
     return root;
+}
+
+juce::StringArray parameterIdsOf (const juce::AudioProcessor& processor)
+{
+    juce::StringArray ids;
+
+    for (auto* parameter : processor.getParameters())
+        if (auto* withId = dynamic_cast<const juce::AudioProcessorParameterWithID*> (parameter))
+            ids.add (withId->paramID);
+
+    return ids;
 }
 } // namespace KelvarisLum

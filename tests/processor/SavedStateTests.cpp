@@ -272,8 +272,7 @@ juce::String rootWithAttributes (int count)
            + " value=\"0.1\"/><Nodes><Node index=\"1\"/></Nodes></PARAMETERS>";
 }
 
-// A root holding `count` elements in all, itself and a list of 32 nodes included, and room
-// left for the 16 parameters it does not name.
+// A root holding `count` elements in all, itself and a list of 32 nodes included.
 juce::String rootWithElements (int count)
 {
     juce::String nodes;
@@ -281,7 +280,7 @@ juce::String rootWithElements (int count)
     for (int i = 0; i < 32; ++i)
         nodes << "<Node index=\"" << i << "\"/>";
 
-    return "<PARAMETERS><PARAM id=\"mix\" value=\"0.1\"/>" + juce::String (repeated ("<x/>", count - 35 - 16)) + "<Nodes>" + nodes
+    return "<PARAMETERS><PARAM id=\"mix\" value=\"0.1\"/>" + juce::String (repeated ("<x/>", count - 35)) + "<Nodes>" + nodes
            + "</Nodes></PARAMETERS>";
 }
 
@@ -381,11 +380,13 @@ INSTANTIATE_TEST_SUITE_P (
         RejectedCase { "SixtyFiveAttributes", [] { return stateBlock (document (rootWithAttributes (65))); } },
         RejectedCase { "ThousandAndTwentyFiveElements",
                        [] { return stateBlock (document ("<PARAMETERS>" + juce::String (repeated ("<x/>", 1024)) + "</PARAMETERS>")); } },
-        // Within the limits, but saved again with the selection or the node list added they would
-        // no longer be.
+        // Within the limits, but saved again with the selection, a node list and the parameters
+        // added they would no longer be.
         RejectedCase { "SixtyFourRootAttributesWithoutTheSelection",
                        [] { return stateBlock (document (rootWithAttributes (64).replace ("selectedNode=\"1\"", "a0=\"0\""))); } },
-        RejectedCase { "ThousandAndTwentyFiveElementsWhenSaved", [] { return stateBlock (document (rootWithElements (1025))); } },
+        RejectedCase { "ParameterElementOfSixtyFourAttributesWithoutAValue",
+                       [] { return stateBlock (document (rootWithAttributes (64).replace (" value=\"0.1\"", " a63=\"63\""))); } },
+        RejectedCase { "SavedAsThousandAndTwentyFiveElements", [] { return stateBlock (document (rootWithElements (1009))); } },
         RejectedCase { "AttributesWithoutSpaceBetween", [] { return withContent ("<x a=\"1\"b=\"2\"/>"); } },
         RejectedCase { "UnquotedAttribute", [] { return withContent ("<x a=1/>"); } },
         RejectedCase { "AttributeWithoutValue", [] { return withContent ("<x a/>"); } },
@@ -712,7 +713,8 @@ INSTANTIATE_TEST_SUITE_P (
                            EXPECT_EQ (p.parameters.state.getProperty ("a63").toString(), "63");
                            EXPECT_EQ (selectionOf (p), 1);
                        } },
-        AcceptedCase { "ThousandAndTwentyFourElementsWhenSaved", rootWithElements (1024),
+        // With the 16 parameters it leaves out, saved again as 1024 elements.
+        AcceptedCase { "SavedAsThousandAndTwentyFourElements", rootWithElements (1008),
                        [] (Processor& p)
                        {
                            EXPECT_FLOAT_EQ (parameterValue (p, "mix"), 0.1f);
