@@ -98,8 +98,8 @@ unsigned char lowerCase (unsigned char c)
 class ShapeScanner
 {
 public:
-    ShapeScanner (const char* text, std::size_t numBytes)
-        : p (reinterpret_cast<const unsigned char*> (text)), end (p + numBytes)
+    ShapeScanner (const char* text, std::size_t numBytes, XmlText textBetweenElements)
+        : p (reinterpret_cast<const unsigned char*> (text)), end (p + numBytes), textAllowed (textBetweenElements == XmlText::allowed)
     {
     }
 
@@ -307,7 +307,7 @@ private:
     bool text()
     {
         while (p < end && *p != '<')
-            if (! character (true))
+            if (! (textAllowed ? character (true) : skipWhitespace()))
                 return false;
 
         return p < end;
@@ -417,17 +417,18 @@ private:
 
     const unsigned char* p;
     const unsigned char* const end;
+    const bool textAllowed;
     std::array<OpenElement, (std::size_t) maxXmlDepth> open {};
     int depth = 0;
     int elements = 0;
 };
 } // namespace
 
-bool hasSavedXmlShape (const char* text, std::size_t numBytes, const char* rootTag)
+bool hasSavedXmlShape (const char* text, std::size_t numBytes, const char* rootTag, XmlText textBetweenElements)
 {
     if (text == nullptr || rootTag == nullptr)
         return false;
 
-    return ShapeScanner (text, numBytes).scan (rootTag);
+    return ShapeScanner (text, numBytes, textBetweenElements).scan (rootTag);
 }
 } // namespace KelvarisLum

@@ -14,6 +14,15 @@ inline constexpr int maxXmlDepth = 16;
 inline constexpr int maxXmlAttributes = 64;
 inline constexpr int maxXmlElements = 1024;
 
+/** Whether text may stand between the elements. The framework writes a tree that mixes text and
+    elements within one element wrongly on a single line (it crashes when such an element holds
+    further elements), which its settings reader does with every value it reads as XML. */
+enum class XmlText
+{
+    allowed,
+    whiteSpaceOnly
+};
+
 /** True when the text has the shape of the XML this effect and the framework write, which is
     all the framework's XML parser is ever given:
 
@@ -25,12 +34,14 @@ inline constexpr int maxXmlElements = 1024;
       then nothing but white space;
     - at most maxXmlElements elements with ASCII names, at most maxXmlAttributes quoted
       attributes each, nested at most maxXmlDepth deep, every end tag naming its start tag;
-    - text and attribute values whose "&" starts a whole reference: "&amp;", "&lt;", "&gt;",
-      "&quot;", "&apos;", "&#digits;" or "&#xhex;" naming a character XML allows, in no more
-      digits than the framework reads (12 decimal, 8 hexadecimal); no raw "<" or ">" in them.
+    - text (only white space, when textBetweenElements says so) and attribute values whose "&"
+      starts a whole reference: "&amp;", "&lt;", "&gt;", "&quot;", "&apos;", "&#digits;" or
+      "&#xhex;" naming a character XML allows, in no more digits than the framework reads (12
+      decimal, 8 hexadecimal); no raw "<" or ">" in them.
 
     No document type, processing instruction, comment or CDATA section: nothing that writes
     these states or settings produces one. One pass over the text, no recursion, fixed memory.
 */
-bool hasSavedXmlShape (const char* text, std::size_t numBytes, const char* rootTag);
+bool hasSavedXmlShape (const char* text, std::size_t numBytes, const char* rootTag,
+                       XmlText textBetweenElements = XmlText::allowed);
 } // namespace KelvarisLum

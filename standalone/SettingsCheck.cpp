@@ -73,7 +73,7 @@ bool isReadableDeviceSetup (const juce::String& xml)
         return true;
 
     const auto* utf8 = xml.toRawUTF8();
-    return hasSavedXmlShape (utf8, std::strlen (utf8), deviceSetupTag);
+    return hasSavedXmlShape (utf8, std::strlen (utf8), deviceSetupTag, XmlText::whiteSpaceOnly);
 }
 
 // The integer the framework reads from the text, limited to [low, high]; a number beyond the
@@ -86,29 +86,30 @@ int limitedInteger (const juce::String& text, int low, int high)
     return text.trimStart().startsWithChar ('-') ? low : high;
 }
 
-// Rewrites a stored integer that lies outside [low, high] as the nearest one inside: the
+// Rewrites a stored integer as the plain decimal text of its value limited to [low, high]: the
 // framework's integer reader overflows on some texts, the window placement beyond the limit.
 void limitStoredInteger (juce::PropertySet& settings, const char* key, int low, int high)
 {
     if (! settings.containsKey (key))
         return;
 
-    const auto text = settings.getValue (key);
-    const auto limited = limitedInteger (text, low, high);
+    const auto limited = juce::String (limitedInteger (settings.getValue (key), low, high));
 
-    if (StateNumbers::readInt (text) != limited)
+    if (settings.getValue (key) != limited)
         settings.setValue (key, limited);
 }
-// A switch stored as an integer: any number but 0 means on.
+
+// A switch stored as an integer: any number but 0 means on; rewritten as 0 or 1.
 void limitStoredSwitch (juce::PropertySet& settings, const char* key)
 {
     if (! settings.containsKey (key))
         return;
 
     const auto value = StateNumbers::readInt (settings.getValue (key));
+    const auto limited = juce::String (! value.has_value() || *value != 0 ? 1 : 0);
 
-    if (! value.has_value() || *value < 0 || *value > 1)
-        settings.setValue (key, ! value.has_value() || *value != 0);
+    if (settings.getValue (key) != limited)
+        settings.setValue (key, limited);
 }
 } // namespace
 
@@ -116,8 +117,8 @@ bool isReadableSettingsText (const void* data, std::size_t numBytes)
 {
     const auto* text = static_cast<const char*> (data);
 
-    return data != nullptr && numBytes <= maxSettingsFileBytes && hasSavedXmlShape (text, numBytes, settingsRootTag)
-           && rootHasNoAttributes (text, numBytes);
+    return data != nullptr && numBytes <= maxSettingsFileBytes
+           && hasSavedXmlShape (text, numBytes, settingsRootTag, XmlText::whiteSpaceOnly) && rootHasNoAttributes (text, numBytes);
 }
 
 bool removeDamagedSettingsFile (const juce::File& file)

@@ -210,6 +210,8 @@ TEST_P (SavedStateRejected, ChangesNothing)
     EXPECT_EQ (savedState (processor), bytesBefore);
 }
 
+namespace
+{
 const auto kValidText = document ("<PARAMETERS selectedNode=\"0\"><PARAM id=\"mix\" value=\"0.1\"/>"
                                   "<Nodes><Node index=\"0\" frequencyHz=\"100\" gainDb=\"1\"/></Nodes></PARAMETERS>");
 
@@ -263,12 +265,13 @@ juce::String nestedRoot (int depth)
 // element with as many.
 juce::String rootWithAttributes (int count)
 {
-    juce::String attributes;
+    std::string attributes;
 
     for (int i = 1; i < count; ++i)
-        attributes << " a" << i << "=\"" << i << "\"";
+        attributes += " a" + std::to_string (i) + "=\"" + std::to_string (i) + "\"";
 
-    return "<PARAMETERS selectedNode=\"1\"" + attributes + "><PARAM id=\"mix\"" + attributes.substring (0, attributes.lastIndexOf (" a"))
+    const auto allButTheLast = attributes.substr (0, attributes.rfind (" a"));
+    return "<PARAMETERS selectedNode=\"1\"" + juce::String (attributes) + "><PARAM id=\"mix\"" + juce::String (allButTheLast)
            + " value=\"0.1\"/><Nodes><Node index=\"1\"/></Nodes></PARAMETERS>";
 }
 
@@ -293,6 +296,8 @@ juce::MemoryBlock validBlockOfSize (std::size_t size)
 }
 
 constexpr std::size_t kLargestBlock = 16 * 1024 * 1024;
+
+} // namespace
 
 INSTANTIATE_TEST_SUITE_P (
     Blocks, SavedStateRejected,

@@ -95,6 +95,12 @@ INSTANTIATE_TEST_SUITE_P (
         SettingsTextCase { "Comment",
                            [] (const std::string& written) { return replaced (written, "</PROPERTIES>", "<!-- x --></PROPERTIES>"); } },
         SettingsTextCase { "CutShort", [] (const std::string& written) { return written.substr (0, written.size() / 2); } },
+        // The framework's settings reader writes a value's element again on one line, and
+        // crashes where text and elements mix.
+        SettingsTextCase { "TextBesideElementsInAValue",
+                           [] (const std::string& written)
+                           { return replaced (written, "</PROPERTIES>", "<VALUE name=\"x\"><a>text<b><c/></b></a></VALUE></PROPERTIES>"); } },
+        SettingsTextCase { "TextInTheRoot", [] (const std::string& written) { return replaced (written, "</PROPERTIES>", "text</PROPERTIES>"); } },
         SettingsTextCase { "OtherRoot",
                            [] (const std::string& written)
                            { return replaced (replaced (written, "<PROPERTIES>", "<SETTINGS>"), "</PROPERTIES>", "</SETTINGS>"); } },
@@ -163,6 +169,7 @@ INSTANTIATE_TEST_SUITE_P (
         SettingsValueCase { "DeviceSetupHoldingAProcessingInstruction", "audioSetup", "<DEVICESETUP><?" "?></DEVICESETUP>", true },
         SettingsValueCase { "DeviceSetupCutShort", "audioSetup", "<DEVICESETUP deviceType=\"ALSA\"", true },
         SettingsValueCase { "DeviceSetupOfOtherRoot", "audioSetup", "<OTHER/>", true },
+        SettingsValueCase { "DeviceSetupWithText", "audioSetup", "<DEVICESETUP>text<a><b/></a></DEVICESETUP>", true },
         SettingsValueCase { "DeviceSetupAsWritten", "audioSetup", "<DEVICESETUP deviceType=\"ALSA\"><MIDIINPUT identifier=\"a\"/></DEVICESETUP>",
                             false }),
     KelvarisLumTesting::NamedCase());
@@ -188,7 +195,7 @@ const auto limit = juce::String (KelvarisLum::windowCoordinateLimit);
 const auto minusLimit = juce::String (-KelvarisLum::windowCoordinateLimit);
 } // namespace
 
-TEST_P (StoredIntegers, AreLimitedToWhatTheyCanMean)
+TEST_P (StoredIntegers, AreWrittenPlainAndLimitedToWhatTheyCanMean)
 {
     const auto& row = GetParam();
     juce::PropertySet settings;
@@ -206,9 +213,11 @@ INSTANTIATE_TEST_SUITE_P (
                        StoredIntegerCase { "WindowYBeyondTheIntRangeBelow", "windowY", "-99999999999", minusLimit },
                        StoredIntegerCase { "WindowXOnADisplay", "windowX", "1920", "1920" },
                        StoredIntegerCase { "WindowYNotStored", "windowY", "-100", "-100" },
-                       StoredIntegerCase { "WindowXNoNumber", "windowX", "left", "left" },
+                       StoredIntegerCase { "WindowXNoNumber", "windowX", "left", "0" },
+                       StoredIntegerCase { "WindowXWithBlanksAndSign", "windowX", " +12", "12" },
                        StoredIntegerCase { "MuteSwitchOn", "shouldMuteInput", "1", "1" },
                        StoredIntegerCase { "MuteSwitchNegative", "shouldMuteInput", "-2147483648", "1" },
                        StoredIntegerCase { "MuteSwitchBeyondTheIntRange", "shouldMuteInput", "4294967296", "1" },
-                       StoredIntegerCase { "MuteSwitchOff", "shouldMuteInput", "0", "0" }),
+                       StoredIntegerCase { "MuteSwitchOff", "shouldMuteInput", "0", "0" },
+                       StoredIntegerCase { "MuteSwitchNoNumber", "shouldMuteInput", "yes", "0" }),
     KelvarisLumTesting::NamedCase());

@@ -252,6 +252,11 @@ INSTANTIATE_TEST_SUITE_P (
                                                                KelvarisLumTesting::repeatedText ("<a>", 30000)
                                                                    + KelvarisLumTesting::repeatedText ("</a>", 30000)); } },
         SettingsFileCase { "FileCutShort", [] { return settingsText ({}).substr (0, 80); } },
+        // The framework's settings reader crashed on this: it writes the value's element again on
+        // one line, which fails where text and elements mix.
+        SettingsFileCase { "TextBesideElementsInAValue",
+                           [] { return settingsText ({}).insert (settingsText ({}).find ("</PROPERTIES>"),
+                                                               "<VALUE name=\"x\"><a>text<b><c/></b></a></VALUE>"); } },
         SettingsFileCase { "NoXmlAtAll", [] { return std::string ("PORP\x03\0\0\0garbage", 15); } },
         // The device setup is parsed as XML by the framework's holder.
         SettingsFileCase { "DeviceSetupHoldingAProcessingInstruction",
