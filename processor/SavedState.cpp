@@ -138,8 +138,8 @@ void makeParameterValuesPlayable (juce::XmlElement& root, juce::AudioProcessorVa
 
 // Readers take the first of repeated attributes, but a value tree written out keeps the last;
 // only the first is kept so that what plays is what is saved. Each attribute is taken off the
-// front of the element's list, which costs one step: looking one up by its index walks the
-// list from its start.
+// front of the element's list in one step (looking one up by its index walks the list from its
+// start); the ones kept, at most 64, are set again.
 void removeRepeatedAttributes (juce::XmlElement& element)
 {
     std::vector<std::pair<juce::Identifier, juce::String>> firstOccurrences;

@@ -14,7 +14,7 @@ namespace
 {
 constexpr std::uint32_t binaryXmlMagic = 0x21324356u;
 constexpr int headerBytes = 8;
-
+// A saved node list holds one node for each of the processor's slots at most.
 constexpr int maxNodesWritten = 32;
 
 bool hasTag (const juce::XmlElement& element, const char* tag)
@@ -53,7 +53,7 @@ bool leavesRoomForSaving (const juce::XmlElement& root, const juce::StringArray&
     if (attributesOnceWritten (root, "selectedNode") > maxXmlAttributes)
         return false;
 
-    // The restore drops the block's node lists; the save writes one.
+    // The root and the one node list the save writes in place of the block's.
     auto elements = 1 + 1 + maxNodesWritten;
 
     for (auto* child : root.getChildIterator())
@@ -75,7 +75,7 @@ bool leavesRoomForSaving (const juce::XmlElement& root, const juce::StringArray&
 
     return elements <= maxXmlElements;
 }
-} // namespace} // namespace
+} // namespace
 
 std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBytes, const juce::StringArray& parameterIds)
 {

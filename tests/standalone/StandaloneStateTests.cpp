@@ -22,23 +22,56 @@ struct SettingsStateCase
     std::function<void (KelvarisLumAudioProcessor&)> check;
 };
 
-class StandaloneSettingsState : public ::testing::TestWithParam<SettingsStateCase>
+/** The application object started by hand on this thread, on the settings file that the test
+    leaves in a HOME of its own. */
+class StandaloneSettingsFile : public ::testing::Test
 {
 protected:
-    StandaloneSettingsState()
+    StandaloneSettingsFile()
     {
         juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
         app.reset (juce_CreateApplication());
     }
 
-    ~StandaloneSettingsState() override
+    ~StandaloneSettingsFile() override
     {
         app->shutdown();
         app.reset();
     }
 
+    /** The program's window, started on a settings file of these bytes, as a user or another
+        program left it. */
+    juce::StandaloneFilterWindow* startWith (const std::string& bytes)
+    {
+        const auto file = standaloneSettingsFile();
+
+        if (! file.getParentDirectory().createDirectory() || ! file.replaceWithData (bytes.data(), bytes.size()))
+            return nullptr;
+
+        return start();
+    }
+
+    juce::StandaloneFilterWindow* start()
+    {
+        app->initialise ({});
+
+        for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+            if (auto* window = dynamic_cast<juce::StandaloneFilterWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+                return window;
+
+        return nullptr;
+    }
+
+    TemporaryHome home;
+    juce::ScopedJuceInitialiser_GUI framework;
+    std::unique_ptr<juce::JUCEApplicationBase> app;
+};
+
+class StandaloneSettingsState : public StandaloneSettingsFile, public ::testing::WithParamInterface<SettingsStateCase>
+{
+protected:
     /** The processor of the program's window, started on settings that hold the block. */
-    KelvarisLumAudioProcessor* startWith (const juce::MemoryBlock& block)
+    KelvarisLumAudioProcessor* startWithState (const juce::MemoryBlock& block)
     {
         {
             juce::PropertiesFile seeded (standaloneSettingsFile(), KelvarisLum::makeStandaloneSettingsOptions());
@@ -48,18 +81,9 @@ protected:
                 return nullptr;
         }
 
-        app->initialise ({});
-
-        for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
-            if (auto* window = dynamic_cast<juce::StandaloneFilterWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
-                return dynamic_cast<KelvarisLumAudioProcessor*> (window->getAudioProcessor());
-
-        return nullptr;
+        auto* window = start();
+        return window != nullptr ? dynamic_cast<KelvarisLumAudioProcessor*> (window->getAudioProcessor()) : nullptr;
     }
-
-    TemporaryHome home;
-    juce::ScopedJuceInitialiser_GUI framework;
-    std::unique_ptr<juce::JUCEApplicationBase> app;
 };
 
 void expectANewProcessorsState (KelvarisLumAudioProcessor& processor)
@@ -71,7 +95,7 @@ void expectANewProcessorsState (KelvarisLumAudioProcessor& processor)
 
 TEST_P (StandaloneSettingsState, RestoresWhatTheBlockAllows)
 {
-    auto* processor = startWith (GetParam().block());
+    auto* processor = startWithState (GetParam().block());
     ASSERT_NE (processor, nullptr);
     GetParam().check (*processor);
 }
@@ -128,43 +152,6 @@ INSTANTIATE_TEST_SUITE_P (DamagedBlocks, StandaloneSettingsState, ::testing::Val
 //==============================================================================
 namespace
 {
-/** The program started on a settings file of these bytes, as a user or another program left it. */
-class StandaloneSettingsFile : public ::testing::Test
-{
-protected:
-    StandaloneSettingsFile()
-    {
-        juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
-        app.reset (juce_CreateApplication());
-    }
-
-    ~StandaloneSettingsFile() override
-    {
-        app->shutdown();
-        app.reset();
-    }
-
-    juce::StandaloneFilterWindow* startWith (const std::string& bytes)
-    {
-        const auto file = standaloneSettingsFile();
-
-        if (! file.getParentDirectory().createDirectory() || ! file.replaceWithData (bytes.data(), bytes.size()))
-            return nullptr;
-
-        app->initialise ({});
-
-        for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
-            if (auto* window = dynamic_cast<juce::StandaloneFilterWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
-                return window;
-
-        return nullptr;
-    }
-
-    TemporaryHome home;
-    juce::ScopedJuceInitialiser_GUI framework;
-    std::unique_ptr<juce::JUCEApplicationBase> app;
-};
-
 /** A settings file as the framework writes it, holding a marker and these further values. */
 std::string settingsText (const juce::StringPairArray& values)
 {
