@@ -81,3 +81,18 @@ function(kelvaris_let_framework_graphics_recover)
         endif()
     endforeach()
 endfunction()
+
+# The plug-in modules of a clang sanitizer build take the sanitizer's runtime from the program
+# that loads them: their links (the framework's and ours ask for no undefined symbols) let its
+# symbols stay undefined. Called once every target exists.
+function(kelvaris_let_modules_take_the_sanitizer_runtime)
+    if(NOT KELVARIS_RUNTIME_IN_PROGRAM)
+        return()
+    endif()
+
+    foreach(target IN LISTS ARGN)
+        if(TARGET ${target})
+            target_link_options(${target} PRIVATE "LINKER:-z,undefs")
+        endif()
+    endforeach()
+endfunction()
