@@ -43,6 +43,13 @@ excluded_names=(
     'KelvarisLumClapQtractorScan'                     # third-party host (qtractor's scanner), the same
     'Validators\.(Pluginval|Steinberg|Clap)'          # third-party validators, the same
     'StandaloneSmokeTests\.WindowsProgramUnderWine'   # the Windows program, built without sanitizers, under wine
+    'BaselineCpu\.'                                    # qemu-user makes clang ASan's shadow memory resident (24 GB) and is killed
+    # Properties of the shipped (GCC) binaries, which the ordinary test run checks. In clang's
+    # sanitizer build each function starts with a jump over UBSan's type signature, which the
+    # disassembly reads as instructions (AVX among them), and other template instances are
+    # exported.
+    'InstructionSets\.'
+    'FormatsTogether\.NeitherLibraryExportsTheFramework'
 )
 
 # One file holds every suppression, each with its reason; each sanitizer reads its own kind.
