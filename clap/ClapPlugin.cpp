@@ -506,7 +506,7 @@ bool Plugin::loadState (const clap_istream_t& stream)
 
     juce::MemoryBlock block;
 
-    if (! readWholeStream (stream, block) || ! isProcessorStateBlock (block))
+    if (! readWholeStream (stream, block) || ! isProcessorStateBlock (block, *processor))
         return false;
 
     parameters->syncHostChanges();

@@ -11,8 +11,8 @@ namespace KelvarisLum::Clap
 {
 namespace
 {
-// Far beyond what the processor writes (a few kilobytes); stops a runaway stream.
-constexpr std::size_t maxStateBytes = 16 * 1024 * 1024;
+// The one limit of every loader; stops a runaway stream.
+constexpr std::size_t maxStateBytes = KelvarisLum::maxStateBlockBytes;
 constexpr std::size_t firstReadBytes = 4096;
 } // namespace
 
@@ -74,13 +74,13 @@ bool readWholeStream (const clap_istream_t& stream, juce::MemoryBlock& block)
     }
 }
 
-bool isProcessorStateBlock (const juce::MemoryBlock& block)
+bool isProcessorStateBlock (const juce::MemoryBlock& block, const juce::AudioProcessor& processor)
 {
     if (block.getSize() == 0 || block.getSize() > (std::size_t) std::numeric_limits<int>::max())
         return false;
 
     // The same reader the processor uses, so the answer matches what it will accept.
-    return KelvarisLum::readStateBlock (block.getData(), (int) block.getSize()) != nullptr;
+    return KelvarisLum::readStateBlock (block.getData(), (int) block.getSize(), KelvarisLum::parameterIdsOf (processor)) != nullptr;
 }
 
 //==============================================================================

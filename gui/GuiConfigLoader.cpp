@@ -1,6 +1,7 @@
 #include "GuiConfig.h"
 
 #include "JsonReading.h"
+#include "JsonTextShape.h"
 #include "LayoutNodeReader.h"
 #include "ThemeReader.h"
 
@@ -82,6 +83,14 @@ GuiConfigLoadResult GuiConfig::loadFromJson (const juce::String& jsonText)
 {
     GuiConfigLoadResult result;
     auto& config = result.config;
+
+    // The framework's parser overflows its stack or its integers on some texts; those are
+    // refused before it sees them.
+    if (const auto fault = findJsonTextFault (jsonText); fault.isNotEmpty())
+    {
+        result.error = fault;
+        return result;
+    }
 
     juce::var parsed;
     const auto parseResult = juce::JSON::parse (jsonText, parsed);

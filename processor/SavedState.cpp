@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -30,14 +31,15 @@ bool isFiniteFloat (double value)
     return std::isfinite (value) && std::abs (value) <= (double) std::numeric_limits<float>::max();
 }
 
-// A stored number that is absent or not a finite number counts as missing.
-bool readFiniteAttribute (const juce::XmlElement& element, const juce::Identifier& name, double& value)
+// A stored number that is absent or not a number counts as missing. Infinity is a number out
+// of range like any other, and is limited.
+bool readNumberAttribute (const juce::XmlElement& element, const juce::Identifier& name, double& value)
 {
     if (! element.hasAttribute (name.toString()))
         return false;
 
     value = KelvarisLum::StateNumbers::readDouble (element.getStringAttribute (name));
-    return std::isfinite (value);
+    return ! std::isnan (value);
 }
 
 // Nothing when the attribute is absent or its number lies outside the int range.
@@ -54,10 +56,10 @@ Node readNode (const juce::XmlElement& element, double sampleRate)
     double frequency = 440.0;
     double gain = 0.0;
 
-    if (! readFiniteAttribute (element, kFrequencyAttribute, frequency))
+    if (! readNumberAttribute (element, kFrequencyAttribute, frequency))
         frequency = 440.0;
 
-    if (! readFiniteAttribute (element, kGainAttribute, gain))
+    if (! readNumberAttribute (element, kGainAttribute, gain))
         gain = 0.0;
 
     // Limited in double first so that no value outside the float range is converted.
@@ -76,22 +78,37 @@ juce::XmlElement* findFirstChildIgnoringCase (const juce::XmlElement& parent, co
     return nullptr;
 }
 
+// Keeps only the children for which keep() holds, in their order. The framework removes a
+// child by walking its list from the start, which costs the square of the count over a long
+// list; here each child comes off the front in one step and each kept one goes back onto the
+// front.
+template <typename Keep>
+void keepChildren (juce::XmlElement& parent, Keep keep)
+{
+    std::vector<juce::XmlElement*> kept;
+
+    while (auto* child = parent.getFirstChildElement())
+    {
+        parent.removeChildElement (child, false);
+        std::unique_ptr<juce::XmlElement> owned (child);
+
+        if (keep (*child))
+            kept.push_back (owned.release());
+    }
+
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+        parent.prependChildElement (*it);
+}
+
 void removeNodesElements (juce::XmlElement& root)
 {
-    for (auto* child = root.getFirstChildElement(); child != nullptr;)
-    {
-        auto* next = child->getNextElement();
-
-        if (hasTagIgnoringCase (*child, kNodesTag))
-            root.removeChildElement (child, true);
-
-        child = next;
-    }
+    keepChildren (root, [] (const juce::XmlElement& child) { return ! hasTagIgnoringCase (child, kNodesTag); });
 }
 
 // The parameter tree hands the values to the framework's own number reader. A value that is
-// not a finite number is replaced by the parameter's default, so that NaN or infinity never
-// reaches the audio path; a text that reader cannot take is replaced by the number it holds.
+// not a number is replaced by the parameter's default and one beyond the float range (infinity
+// among them) by the end of the parameter's range on its side, so that neither NaN nor infinity
+// ever reaches the audio path; a text that reader cannot take is replaced by the number it holds.
 void makeParameterValuesPlayable (juce::XmlElement& root, juce::AudioProcessorValueTreeState& parameters)
 {
     for (auto* child : root.getChildIterator())
@@ -109,7 +126,8 @@ void makeParameterValuesPlayable (juce::XmlElement& root, juce::AudioProcessorVa
         }
         else if (auto* parameter = parameters.getParameter (child->getStringAttribute (kIdAttribute)))
         {
-            child->setAttribute (kValueAttribute, (double) parameter->convertFrom0to1 (parameter->getDefaultValue()));
+            const auto normalised = std::isnan (value) ? parameter->getDefaultValue() : (value > 0.0 ? 1.0f : 0.0f);
+            child->setAttribute (kValueAttribute, (double) parameter->convertFrom0to1 (normalised));
         }
         else
         {
@@ -119,24 +137,26 @@ void makeParameterValuesPlayable (juce::XmlElement& root, juce::AudioProcessorVa
 }
 
 // Readers take the first of repeated attributes, but a value tree written out keeps the last;
-// only the first is kept so that what plays is what is saved.
+// only the first is kept so that what plays is what is saved. Each attribute is taken off the
+// front of the element's list in one step (looking one up by its index walks the list from its
+// start); the ones kept, at most 64, are set again.
 void removeRepeatedAttributes (juce::XmlElement& element)
 {
-    const auto count = element.getNumAttributes();
-    std::vector<std::pair<juce::String, juce::String>> firstOccurrences;
+    std::vector<std::pair<juce::Identifier, juce::String>> firstOccurrences;
     std::set<juce::String> seen;
 
-    for (int i = 0; i < count; ++i)
-        if (seen.insert (element.getAttributeName (i)).second)
-            firstOccurrences.emplace_back (element.getAttributeName (i), element.getAttributeValue (i));
-
-    if ((int) firstOccurrences.size() < count)
+    for (auto name = element.getAttributeName (0); name.isNotEmpty(); name = element.getAttributeName (0))
     {
-        element.removeAllAttributes();
+        const juce::Identifier identifier (name);
 
-        for (const auto& [name, value] : firstOccurrences)
-            element.setAttribute (name, value);
+        if (seen.insert (name).second)
+            firstOccurrences.emplace_back (identifier, element.getAttributeValue (0));
+
+        element.removeAttribute (identifier);
     }
+
+    for (const auto& [name, value] : firstOccurrences)
+        element.setAttribute (name, value);
 
     for (auto* child : element.getChildIterator())
         removeRepeatedAttributes (*child);
@@ -145,17 +165,10 @@ void removeRepeatedAttributes (juce::XmlElement& element)
 // A value tree has no text content: text between the elements is dropped.
 void removeTextElements (juce::XmlElement& element)
 {
-    for (auto* child = element.getFirstChildElement(); child != nullptr;)
-    {
-        auto* next = child->getNextElement();
+    keepChildren (element, [] (const juce::XmlElement& child) { return ! child.isTextElement(); });
 
-        if (child->isTextElement())
-            element.removeChildElement (child, true);
-        else
-            removeTextElements (*child);
-
-        child = next;
-    }
+    for (auto* child : element.getChildIterator())
+        removeTextElements (*child);
 }
 } // namespace
 
@@ -199,7 +212,7 @@ void KelvarisLumAudioProcessor::getStateInformation (juce::MemoryBlock& destData
 
 void KelvarisLumAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    auto root = KelvarisLum::readStateBlock (data, sizeInBytes);
+    auto root = KelvarisLum::readStateBlock (data, sizeInBytes, KelvarisLum::parameterIdsOf (*this));
 
     if (root == nullptr)
         return;

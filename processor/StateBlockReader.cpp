@@ -1,5 +1,9 @@
 #include "StateBlockReader.h"
 
+#include "XmlShape.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -10,76 +14,72 @@ namespace
 {
 constexpr std::uint32_t binaryXmlMagic = 0x21324356u;
 constexpr int headerBytes = 8;
-// The one spelling the framework's reader takes for a document type declaration.
-constexpr const char* documentTypeStart = "<!DOCTYPE";
+// A saved node list holds one node for each of the processor's slots at most.
+constexpr int maxNodesWritten = 32;
 
-bool isContinuation (unsigned char byte)
+bool hasTag (const juce::XmlElement& element, const char* tag)
 {
-    return (byte & 0xc0) == 0x80;
+    return element.getTagName().equalsIgnoreCase (tag);
 }
 
-// The bytes that form one whole, well-formed sequence starting at `bytes`, 0 when none does.
-std::size_t sequenceLength (const unsigned char* bytes, std::size_t available)
+int countElements (const juce::XmlElement& element)
 {
-    const auto lead = bytes[0];
+    int count = 1;
 
-    if (lead < 0x80)
-        return 1;
+    for (auto* child : element.getChildIterator())
+        count += child->isTextElement() ? 0 : countElements (*child);
 
-    // The second byte's range rules out overlong forms (after 0xe0 and 0xf0), surrogates
-    // (after 0xed) and code points above U+10FFFF (after 0xf4).
-    std::size_t length = 0;
-    unsigned char secondLow = 0x80, secondHigh = 0xbf;
+    return count;
+}
 
-    if (lead >= 0xc2 && lead <= 0xdf)
-        length = 2;
-    else if (lead >= 0xe0 && lead <= 0xef)
-        length = 3;
-    else if (lead >= 0xf0 && lead <= 0xf4)
-        length = 4;
-    else
-        return 0;
+int attributesOnceWritten (const juce::XmlElement& element, const char* addedName)
+{
+    return element.getNumAttributes() + (element.hasAttribute (addedName) ? 0 : 1);
+}
 
-    if (lead == 0xe0)
-        secondLow = 0xa0;
-    else if (lead == 0xed)
-        secondHigh = 0x9f;
-    else if (lead == 0xf0)
-        secondLow = 0x90;
-    else if (lead == 0xf4)
-        secondHigh = 0x8f;
+// The child that the parameter tree will take for the parameter of this id.
+const juce::XmlElement* firstKeptChildNamed (const juce::XmlElement& root, const juce::String& id)
+{
+    for (auto* child : root.getChildIterator())
+        if (! hasTag (*child, "Nodes") && child->compareAttribute ("id", id))
+            return child;
 
-    if (available < length || bytes[1] < secondLow || bytes[1] > secondHigh)
-        return 0;
+    return nullptr;
+}
 
-    for (std::size_t i = 2; i < length; ++i)
-        if (! isContinuation (bytes[i]))
-            return 0;
+// The state a block restores, saved again, within the shape's limits.
+bool leavesRoomForSaving (const juce::XmlElement& root, const juce::StringArray& parameterIds)
+{
+    if (attributesOnceWritten (root, "selectedNode") > maxXmlAttributes)
+        return false;
 
-    return length;
+    // The root and the one node list the save writes in place of the block's.
+    auto elements = 1 + 1 + maxNodesWritten;
+
+    for (auto* child : root.getChildIterator())
+        if (! child->isTextElement() && ! hasTag (*child, "Nodes"))
+            elements += countElements (*child);
+
+    for (const auto& id : parameterIds)
+    {
+        if (const auto* named = firstKeptChildNamed (root, id))
+        {
+            if (attributesOnceWritten (*named, "value") > maxXmlAttributes)
+                return false;
+        }
+        else
+        {
+            ++elements;
+        }
+    }
+
+    return elements <= maxXmlElements;
 }
 } // namespace
 
-bool isStrictUtf8 (const char* text, std::size_t numBytes)
+std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBytes, const juce::StringArray& parameterIds)
 {
-    const auto* bytes = reinterpret_cast<const unsigned char*> (text);
-
-    for (std::size_t position = 0; position < numBytes;)
-    {
-        const auto length = sequenceLength (bytes + position, numBytes - position);
-
-        if (length == 0)
-            return false;
-
-        position += length;
-    }
-
-    return true;
-}
-
-std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBytes)
-{
-    if (data == nullptr || sizeInBytes <= headerBytes)
+    if (data == nullptr || sizeInBytes <= headerBytes || (std::size_t) sizeInBytes > maxStateBlockBytes)
         return {};
 
     const auto* bytes = static_cast<const char*> (data);
@@ -94,28 +94,34 @@ std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBy
 
     // A stated length beyond the data present is cut to what is there, and the text ends at
     // its first zero byte, as the framework's own reader has always read it. Exactly the
-    // bytes that are decoded are checked: the framework's decoder reads past the end of a
-    // sequence cut short.
+    // bytes that are decoded are checked.
     const auto* text = bytes + headerBytes;
     const auto available = (std::size_t) std::min (sizeInBytes - headerBytes, (int) statedLength);
     const auto* zero = static_cast<const char*> (std::memchr (text, 0, available));
     const auto textBytes = zero != nullptr ? (std::size_t) (zero - text) : available;
 
-    if (textBytes == 0 || ! isStrictUtf8 (text, textBytes))
+    // The framework's parser recurses once a level, loops for ever on some processing
+    // instructions and reads past a reference cut short; it only ever sees a text of the
+    // shape our own writers give.
+    if (! hasSavedXmlShape (text, textBytes, stateTreeType))
         return {};
 
-    const auto document = juce::String::fromUTF8 (text, (int) textBytes);
+    auto root = juce::XmlDocument (juce::String::fromUTF8 (text, (int) textBytes)).getDocumentElement();
 
-    // No writer of this state declares a document type, and the entities that one declares
-    // can drive the framework's reader into endless recursion.
-    if (document.contains (documentTypeStart))
-        return {};
-
-    auto root = juce::XmlDocument (document).getDocumentElement();
-
-    if (root == nullptr || ! root->getTagName().equalsIgnoreCase (stateTreeType))
+    if (root == nullptr || ! root->getTagName().equalsIgnoreCase (stateTreeType) || ! leavesRoomForSaving (*root, parameterIds))
         return {};
 
     return root;
+}
+
+juce::StringArray parameterIdsOf (const juce::AudioProcessor& processor)
+{
+    juce::StringArray ids;
+
+    for (auto* parameter : processor.getParameters())
+        if (auto* withId = dynamic_cast<const juce::AudioProcessorParameterWithID*> (parameter))
+            ids.add (withId->paramID);
+
+    return ids;
 }
 } // namespace KelvarisLum

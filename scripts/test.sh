@@ -16,9 +16,10 @@ start_virtual_display 97
 ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 900
 
 # Sanitizer builds and runs on top (scripts/sanitize.sh), each in a build folder of its own:
-#   KELVARIS_SANITIZER_TESTS=ci     the processor, CLAP and stress tests under AddressSanitizer +
-#                                   UndefinedBehaviorSanitizer, the stress tests under
-#                                   ThreadSanitizer (the default: what a 2-core CI has room for)
+#   KELVARIS_SANITIZER_TESTS=ci     the processor, CLAP and stress tests and each libFuzzer target
+#                                   (30 s) under AddressSanitizer + UndefinedBehaviorSanitizer,
+#                                   the stress tests under ThreadSanitizer (the default: what a
+#                                   2-core CI has room for)
 #   KELVARIS_SANITIZER_TESTS=all    every test under ASan + UBSan, the processor, CLAP and stress
 #                                   tests under TSan
 #   KELVARIS_SANITIZER_TESTS=stress only the stress tests under TSan

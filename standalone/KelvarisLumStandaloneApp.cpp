@@ -3,6 +3,7 @@
 #include "CommandLineOptions.h"
 #include "ConsoleAttachment.h"
 #include "MissingDisplay.h"
+#include "SettingsCheck.h"
 #include "SettingsOptions.h"
 #include "SmokeTests.h"
 #include "WindowFit.h"
@@ -78,19 +79,32 @@ void KelvarisLumStandaloneApp::reportMissingDisplay()
 
 void KelvarisLumStandaloneApp::openWindow()
 {
-    appProperties.setStorageParameters (KelvarisLum::makeStandaloneSettingsOptions());
+    const auto options = KelvarisLum::makeStandaloneSettingsOptions();
+    appProperties.setStorageParameters (options);
+
+    // A damaged settings file goes before the framework reads it, and what the framework read
+    // is checked before its holder and window use it: the program starts from defaults, as from
+    // any settings file it cannot read. Where a damaged file cannot be removed, the program runs
+    // without settings.
+    juce::PropertiesFile* settings = nullptr;
+
+    if (KelvarisLum::removeDamagedSettingsFile (options.getDefaultFile()))
+    {
+        settings = appProperties.getUserSettings();
+        KelvarisLum::makeSettingsSafe (*settings);
+    }
 
     // The window makes the holder itself from these: settings not owned, no preferred device
     // or setup, the processor's own bus layout, MIDI inputs only as recorded in the setup.
     mainWindow = std::make_unique<juce::StandaloneFilterWindow> (getApplicationName(),
                                                                  juce::Colour (11, 13, 20),
-                                                                 appProperties.getUserSettings(),
+                                                                 settings,
                                                                  false,
                                                                  juce::String(),
                                                                  nullptr,
                                                                  juce::Array<juce::StandalonePluginHolder::PluginInOuts>(),
                                                                  false);
-    KelvarisLum::fitIntoDisplays (*mainWindow, appProperties.getUserSettings());
+    KelvarisLum::fitIntoDisplays (*mainWindow, settings);
     mainWindow->setVisible (true);
 }
 

@@ -16,12 +16,12 @@ juce::Rectangle<int> boundsAt (juce::Point<int> topLeft, juce::Point<int> size)
 const DisplayArea* displayHolding (const std::vector<DisplayArea>& displays, juce::Rectangle<int> window)
 {
     const DisplayArea* best = nullptr;
-    int bestOverlap = 0;
+    juce::int64 bestOverlap = 0;
 
     for (const auto& display : displays)
     {
         const auto overlap = display.totalArea.getIntersection (window);
-        const auto area = overlap.getWidth() * overlap.getHeight();
+        const auto area = (juce::int64) overlap.getWidth() * overlap.getHeight();
 
         if (area > bestOverlap)
         {
@@ -50,19 +50,27 @@ int keepInside (int position, int length, int start, int end)
 {
     return juce::jlimit (start, juce::jmax (start, end - length), position);
 }
+
+juce::Point<int> withinLimits (juce::Point<int> position)
+{
+    return { juce::jlimit (-windowCoordinateLimit, windowCoordinateLimit, position.x),
+             juce::jlimit (-windowCoordinateLimit, windowCoordinateLimit, position.y) };
+}
 } // namespace
 
 WindowPlacement placeWindow (const WindowPlacementRequest& request)
 {
     const auto wantedWindow = request.editorSize + request.decoration;
-    const auto placed = boundsAt (request.placedPosition, wantedWindow);
-    const auto* restoredOn = request.restoredPosition.has_value()
-                                 ? displayHolding (request.displays, boundsAt (*request.restoredPosition, wantedWindow))
+    const auto placed = boundsAt (withinLimits (request.placedPosition), wantedWindow);
+    const auto restoredPosition = request.restoredPosition.has_value() ? std::optional<juce::Point<int>> (withinLimits (*request.restoredPosition))
+                                                                      : std::nullopt;
+    const auto* restoredOn = restoredPosition.has_value()
+                                 ? displayHolding (request.displays, boundsAt (*restoredPosition, wantedWindow))
                                  : nullptr;
 
     // The framework clamps a restored position onto some display; one that lay off every
     // display is centred on the primary display instead.
-    const auto restoredOffEveryDisplay = request.restoredPosition.has_value() && restoredOn == nullptr;
+    const auto restoredOffEveryDisplay = restoredPosition.has_value() && restoredOn == nullptr;
 
     if (request.displays.empty() || (! restoredOffEveryDisplay && insideSomeUserArea (request.displays, placed)))
         return { request.editorSize, placed };
@@ -76,7 +84,7 @@ WindowPlacement placeWindow (const WindowPlacementRequest& request)
     const auto window = editorSize + request.decoration;
 
     const auto wantedPosition = restoredOn != nullptr
-                                    ? *request.restoredPosition
+                                    ? *restoredPosition
                                     : juce::Point<int> (area.getCentreX() - window.x / 2, area.getCentreY() - window.y / 2);
 
     const juce::Point<int> position { keepInside (wantedPosition.x, window.x, area.getX(), area.getRight()),

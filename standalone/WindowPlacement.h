@@ -7,6 +7,10 @@
 
 namespace KelvarisLum
 {
+/** Window positions lie within this distance of the origin: far beyond any desktop, and far
+    enough inside the int range that the placement's sums cannot overflow. */
+inline constexpr int windowCoordinateLimit = 1 << 16;
+
 /** One display as the window placement sees it, in the desktop's logical pixels. */
 struct DisplayArea
 {
@@ -37,6 +41,7 @@ struct WindowPlacement
     every display. Otherwise the display is the one the restored position lies on, else the
     primary one, where the window is centred; the editor shrinks, never below its minimum, until
     the window fits; the window is then moved fully into the area where it fits, and otherwise
-    kept at the area's top left so that its whole title bar stays on screen. */
+    kept at the area's top left so that its whole title bar stays on screen. Positions beyond
+    windowCoordinateLimit count as at the limit. */
 WindowPlacement placeWindow (const WindowPlacementRequest& request);
 } // namespace KelvarisLum

@@ -3,6 +3,7 @@
 #include "ClapTestHost.h"
 
 #include "processor/PluginProcessor.h"
+#include "support/DamagedStateTexts.h"
 #include "support/StateBlocks.h"
 
 #include <cmath>
@@ -401,14 +402,17 @@ TEST_F (ClapExtensions, StateLoadReadsLongExponentsAsTheProcessorDoes)
 {
     hostSets ({ { "Mix", 0.3 }, { "Noise", 0.4 } });
 
-    // Infinite: the parameter's default; zero: zero.
+    // Infinite: the end of the range; zero: zero.
     MemoryStreams stream;
     stream.data = bytesOf (KelvarisLumTesting::stateBlock (
         "<PARAMETERS><PARAM id=\"mix\" value=\"1e9999999999\"/><PARAM id=\"noise\" value=\"2e-9999999999\"/>"
+        "<PARAM id=\"globalGainDb\" value=\"inf\"/><PARAM id=\"freqSpread\" value=\"-1e400\"/>"
         "<Nodes><Node index=\"0\" frequencyHz=\"2e-9999999999\" gainDb=\"1e9999999999\"/></Nodes></PARAMETERS>"));
     ASSERT_TRUE (ext<clap_plugin_state_t> (CLAP_EXT_STATE).load (instance.plugin, &stream.in));
     EXPECT_EQ (valueOf ("Mix"), 1.0);
     EXPECT_EQ (valueOf ("Noise"), 0.0);
+    EXPECT_EQ (valueOf ("Output"), 48.0);
+    EXPECT_EQ (valueOf ("Freq Spread"), -1.0);
 
     KelvarisLumAudioProcessor reader;
     const auto block = save();
@@ -416,7 +420,7 @@ TEST_F (ClapExtensions, StateLoadReadsLongExponentsAsTheProcessorDoes)
     const auto node = reader.copyNodes()[0];
     EXPECT_TRUE (node.active);
     EXPECT_EQ (node.frequencyHz, 18.0f);
-    EXPECT_EQ (node.gainDb, 0.0f);
+    EXPECT_EQ (node.gainDb, 24.0f);
 }
 
 TEST_F (ClapExtensions, ValuesSetByTheHostWhileProcessingAreSaved)
@@ -476,6 +480,10 @@ TEST_F (ClapExtensions, StateLoadRefusesWhatIsNoStateAndKeepsTheOldOne)
           false },
         { "a document type",
           bytesOf (KelvarisLumTesting::stateBlock ("<!DOCTYPE PARAMETERS [<!ENTITY a \"&xa;\">]><PARAMETERS v=\"&a;\"/>")), false },
+        // Cut inside its root's start tag: the framework's reader would give a root, and the load
+        // would clear every parameter and node and report success.
+        { "the saved block cut after the selection",
+          std::vector<unsigned char> (valid.begin(), valid.begin() + 8 + (std::ptrdiff_t) xml.find (" selectedNode=") + 18), false },
     };
 
     for (const auto& row : rows)
@@ -483,6 +491,14 @@ TEST_F (ClapExtensions, StateLoadRefusesWhatIsNoStateAndKeepsTheOldOne)
         MemoryStreams stream;
         stream.data = row.bytes;
         stream.failReads = row.failReads;
+        EXPECT_FALSE (state.load (instance.plugin, &stream.in)) << row.name;
+        EXPECT_EQ (save(), before) << row.name;
+    }
+
+    for (const auto& row : KelvarisLumTesting::damagedStateTexts())
+    {
+        MemoryStreams stream;
+        stream.data = bytesOf (KelvarisLumTesting::stateBlockOfBytes (row.text));
         EXPECT_FALSE (state.load (instance.plugin, &stream.in)) << row.name;
         EXPECT_EQ (save(), before) << row.name;
     }
@@ -499,4 +515,31 @@ TEST_F (ClapExtensions, StateLoadRefusesWhatIsNoStateAndKeepsTheOldOne)
     MemoryStreams stuck;
     stuck.maxPiece = 0;
     EXPECT_FALSE (state.save (instance.plugin, &stuck.out)) << "a stream that takes nothing";
+}
+
+// One limit for every loader: a valid block of the largest size loads, one byte more is refused.
+TEST_F (ClapExtensions, StateLoadTakesBlocksUpToTheLargestSize)
+{
+    const auto& state = ext<clap_plugin_state_t> (CLAP_EXT_STATE);
+    hostSets ({ { "Mix", 0.3 } });
+    const auto before = save();
+
+    const auto validOfSize = [] (size_t size)
+    {
+        auto text = std::string ("<PARAMETERS><PARAM id=\"mix\" value=\"0.5\"/></PARAMETERS>");
+        text.resize (size - 9, ' ');
+        return bytesOf (KelvarisLumTesting::stateBlockOfBytes (text));
+    };
+
+    constexpr size_t largest = 16 * 1024 * 1024;
+    MemoryStreams tooLong;
+    tooLong.data = validOfSize (largest + 1);
+    EXPECT_FALSE (state.load (instance.plugin, &tooLong.in));
+    EXPECT_EQ (save(), before);
+
+    MemoryStreams whole;
+    whole.data = validOfSize (largest);
+    ASSERT_EQ (whole.data.size(), largest);
+    EXPECT_TRUE (state.load (instance.plugin, &whole.in));
+    EXPECT_EQ (valueOf ("Mix"), 0.5);
 }

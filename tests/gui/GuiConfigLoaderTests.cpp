@@ -76,8 +76,45 @@ INSTANTIATE_TEST_SUITE_P (Loader, DocumentErrors, ::testing::Values (
     ErrorCase { "PanelHeaderHeightString", R"({"theme": {"styles": {"panel": {"headerHeight": "30px"}}}})", "theme.styles.panel.headerHeight must be a number" },
     ErrorCase { "SpectrumInputTraceNull", R"({"theme": {"styles": {"spectrum": {"inputTraceAlpha": null}}}})", "theme.styles.spectrum.inputTraceAlpha must be a number" },
     ErrorCase { "SpectrumLastKeyArray", R"({"theme": {"styles": {"spectrum": {"nodeHaloAlpha": [0.2]}}}})", "theme.styles.spectrum.nodeHaloAlpha must be a number" },
-    ErrorCase { "UiNull", R"({"ui": null})", "ui must be an object" }),
+    ErrorCase { "UiNull", R"({"ui": null})", "ui must be an object" },
+    // Numbers on which the framework's parser overflows its integers; the first one the fuzz
+    // target for this loader found.
+    ErrorCase { "TwentyLeadingDigits", R"({"window": {"max": [2200, 44444444444444444444]}})",
+                "a number has more digits than can be read" },
+    ErrorCase { "NineteenLeadingDigits", R"({"x": 9999999999999999999})", "a number has more digits than can be read" },
+    ErrorCase { "NineteenLeadingDigitsBeforeAFraction", R"({"x": -1234567890123456789.5})", "a number has more digits than can be read" },
+    ErrorCase { "ExponentOfTenDigits", R"({"x": 1e0000000001})", "a number has more digits than can be read" }),
     [] (const auto& info) { return std::string (info.param.name); });
+
+// The framework's parser recurses once a level: 50,000 levels overflowed the stack.
+TEST (Loader, NestingBeyondTheLimitIsRefusedBeforeTheParser)
+{
+    const auto nested = [] (int levels)
+    {
+        return "{\"x\": " + juce::String::repeatedString ("[", levels - 1) + juce::String::repeatedString ("]", levels - 1) + "}";
+    };
+
+    EXPECT_TRUE (GuiConfig::loadFromJson (nested (128)).ok);
+
+    for (const auto levels : { 129, 50000 })
+    {
+        const auto result = GuiConfig::loadFromJson (nested (levels));
+        EXPECT_FALSE (result.ok) << levels;
+        EXPECT_EQ (result.error, "arrays and objects nest more than 128 levels deep") << levels;
+        EXPECT_TRUE (GuiConfigDiff::between (result.config, GuiConfig::createDefault()).isEmpty());
+    }
+}
+
+TEST (Loader, NumbersUpToWhatTheParserReadsAreRead)
+{
+    const auto result = GuiConfig::loadFromJson (
+        R"({"theme": {"fonts": {"title": {"size": 123456789012345678}, "status": {"size": 1.23456789012345678901234e-000000002}}},)"
+        R"( "x": ["999999999999999999", 1e999999999]})");
+
+    ASSERT_TRUE (result.ok) << result.error;
+    EXPECT_EQ (result.config.titleFont.size, 123456789012345678.0f);
+    EXPECT_FLOAT_EQ (result.config.statusFont.size, 0.0123456789f);
+}
 
 TEST (Loader, ParserFailureGivesTheParserTextAndTheDefault)
 {

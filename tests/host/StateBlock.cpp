@@ -34,6 +34,15 @@ juce::MemoryBlock wrapBytes (const std::string& textBytes, bool trailingZero)
     return out.getMemoryBlock();
 }
 
+juce::MemoryBlock validBlockOfSize (size_t size)
+{
+    auto values = defaultParameterValues();
+    values.set ("mix", "0.5");
+    auto text = effectState (values, {}, -1).toStdString();
+    text.resize (size - 9, ' ');
+    return wrapBytes (text);
+}
+
 juce::String unwrap (const juce::MemoryBlock& block)
 {
     if (block.getSize() <= 8)

@@ -13,6 +13,13 @@ juce::MemoryBlock wrap (const juce::String& xmlText);
 /** The same layout around raw text bytes, which need not be valid UTF-8. */
 juce::MemoryBlock wrapBytes (const std::string& textBytes, bool trailingZero = true);
 
+/** The largest block any loader of the effect takes. */
+inline constexpr size_t largestBlock = 16 * 1024 * 1024;
+
+/** A valid effect state (the mix at 0.5), padded after its root with white space to a block of
+    this many bytes. */
+juce::MemoryBlock validBlockOfSize (size_t size);
+
 /** The XML text of a block, or an empty string when the block does not qualify. */
 juce::String unwrap (const juce::MemoryBlock& block);
 

@@ -4,6 +4,7 @@
 #include <juce_audio_utils/juce_audio_utils.h>
 
 #include "StateBlock.h"
+#include "support/DamagedStateTexts.h"
 
 namespace
 {
@@ -302,8 +303,8 @@ TEST_F (Vst3Host, StateOfOneInstanceRestoresIntoAnotherByteForByte)
 }
 
 // A damaged block inside the host's state reaches the processor through the framework's
-// wrapper; it is refused whole, and numbers that the framework cannot read saturate.
-TEST_F (Vst3Host, StatesThatAreNotUtf8AreRefusedAndLongExponentsSaturate)
+// wrapper; it is refused whole, whatever it would do to the framework's XML parser.
+TEST_F (Vst3Host, DamagedStatesAreRefusedWhole)
 {
     auto instance = createInstance();
     ASSERT_NE (instance, nullptr);
@@ -318,11 +319,16 @@ TEST_F (Vst3Host, StatesThatAreNotUtf8AreRefusedAndLongExponentsSaturate)
     const auto effectBefore = effectBlockOf (before);
     ASSERT_GT (effectBefore.getSize(), 9u);
 
-    const std::pair<const char*, juce::MemoryBlock> damaged[] = {
+    std::vector<std::pair<std::string, juce::MemoryBlock>> damaged {
         { "21 bytes ending inside a sequence", StateBlock::wrapBytes ("<PARAMETERS>\xF1", false) },
         { "a stray byte in a value",
           StateBlock::wrapBytes ("<PARAMETERS><PARAM id=\"mix\" value=\"0.\xB6" "5\"/><Nodes/></PARAMETERS>") },
+        { "one byte beyond the largest block", StateBlock::validBlockOfSize (StateBlock::largestBlock + 1) },
+        { "a valid block of 20 MiB", StateBlock::validBlockOfSize (20 * 1024 * 1024) },
     };
+
+    for (const auto& row : KelvarisLumTesting::damagedStateTexts())
+        damaged.emplace_back (row.name, StateBlock::wrapBytes (row.text));
 
     for (const auto& [name, block] : damaged)
     {
@@ -333,12 +339,40 @@ TEST_F (Vst3Host, StatesThatAreNotUtf8AreRefusedAndLongExponentsSaturate)
         EXPECT_EQ (effectBlockOf (after), effectBefore) << name;
     }
 
+    // One limit for every loader: a block of exactly the largest size is read.
+    const auto largest = StateBlock::vst3HostState (StateBlock::validBlockOfSize (StateBlock::largestBlock));
+    instance->setStateInformation (largest.getData(), (int) largest.getSize());
+    EXPECT_NEAR (parameterNamed (*instance, "Mix")->getValue(), 0.5f, 1.0e-6f);
+}
+
+// Numbers that the framework cannot read saturate; infinity is limited to the end of the range.
+TEST_F (Vst3Host, LongExponentsSaturateAndInfinityIsLimited)
+{
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+
+    auto values = StateBlock::defaultParameterValues();
     values.set ("mix", "2e-9999999999");
     values.set ("steepness", "1e9999999999");
-    const auto exponents = StateBlock::vst3HostState (StateBlock::wrap (StateBlock::effectState (values, {}, -1)));
+    values.set ("globalGainDb", "inf");
+    values.set ("noise", "1e400");
+    auto text = StateBlock::effectState (values, { { 3, 440.0, 0.0 } }, 3);
+    text = text.replace ("frequencyHz=\"440\" gainDb=\"0\"", "frequencyHz=\"inf\" gainDb=\"-inf\"");
+    const auto exponents = StateBlock::vst3HostState (StateBlock::wrap (text));
     instance->setStateInformation (exponents.getData(), (int) exponents.getSize());
     EXPECT_EQ (parameterNamed (*instance, "Mix")->getValue(), 0.0f);
-    EXPECT_NEAR (parameterNamed (*instance, "Steepness")->getValue(), 0.55f, 1.0e-6f) << "infinite: the default";
+    EXPECT_EQ (parameterNamed (*instance, "Steepness")->getValue(), 1.0f) << "infinite: the top of the range";
+    EXPECT_EQ (parameterNamed (*instance, "Output")->getValue(), 1.0f);
+    EXPECT_EQ (parameterNamed (*instance, "Noise")->getValue(), 1.0f);
+
+    juce::MemoryBlock saved;
+    instance->getStateInformation (saved);
+    const auto xml = juce::parseXML (StateBlock::unwrap (effectBlockOf (saved)));
+    ASSERT_NE (xml, nullptr);
+    const auto* node = xml->getChildByName ("Nodes")->getChildByAttribute ("index", "3");
+    ASSERT_NE (node, nullptr);
+    EXPECT_GT (node->getDoubleAttribute ("frequencyHz"), 20000.0);
+    EXPECT_EQ (node->getDoubleAttribute ("gainDb"), -24.0);
 }
 
 namespace

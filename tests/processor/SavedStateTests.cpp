@@ -210,6 +210,8 @@ TEST_P (SavedStateRejected, ChangesNothing)
     EXPECT_EQ (savedState (processor), bytesBefore);
 }
 
+namespace
+{
 const auto kValidText = document ("<PARAMETERS selectedNode=\"0\"><PARAM id=\"mix\" value=\"0.1\"/>"
                                   "<Nodes><Node index=\"0\" frequencyHz=\"100\" gainDb=\"1\"/></Nodes></PARAMETERS>");
 
@@ -226,6 +228,76 @@ juce::MemoryBlock withTrailingBytes (const std::string& bytes, std::optional<std
 {
     return stateBlockOfBytes (kValidText.toStdString() + bytes, statedLength);
 }
+
+// The valid text with these bytes as the text just inside its root.
+juce::MemoryBlock withContent (const std::string& bytes)
+{
+    auto text = kValidText.toStdString();
+    const std::string rootStart ("selectedNode=\"0\">");
+    return stateBlockOfBytes (text.insert (text.find (rootStart) + rootStart.size(), bytes));
+}
+
+// The valid text with these bytes as the value of an attribute of its root.
+juce::MemoryBlock withRootValue (const std::string& valueBytes)
+{
+    auto text = kValidText.toStdString();
+    return stateBlockOfBytes (text.insert (text.find ("selectedNode"), "note=\"" + valueBytes + "\" "));
+}
+
+std::string repeated (const std::string& piece, int count)
+{
+    std::string text;
+
+    for (int i = 0; i < count; ++i)
+        text += piece;
+
+    return text;
+}
+
+// A root holding elements nested `depth` levels deep, the root's own level included.
+juce::String nestedRoot (int depth)
+{
+    return "<PARAMETERS>" + juce::String (repeated ("<a>", depth - 1)) + juce::String (repeated ("</a>", depth - 1))
+           + "<PARAM id=\"mix\" value=\"0.1\"/></PARAMETERS>";
+}
+
+// A root with `count` attributes of distinct names, the selection among them, and a PARAM
+// element with as many.
+juce::String rootWithAttributes (int count)
+{
+    std::string attributes;
+
+    for (int i = 1; i < count; ++i)
+        attributes += " a" + std::to_string (i) + "=\"" + std::to_string (i) + "\"";
+
+    const auto allButTheLast = attributes.substr (0, attributes.rfind (" a"));
+    return "<PARAMETERS selectedNode=\"1\"" + juce::String (attributes) + "><PARAM id=\"mix\"" + juce::String (allButTheLast)
+           + " value=\"0.1\"/><Nodes><Node index=\"1\"/></Nodes></PARAMETERS>";
+}
+
+// A root holding `count` elements in all, itself and a list of 32 nodes included.
+juce::String rootWithElements (int count)
+{
+    juce::String nodes;
+
+    for (int i = 0; i < 32; ++i)
+        nodes << "<Node index=\"" << i << "\"/>";
+
+    return "<PARAMETERS><PARAM id=\"mix\" value=\"0.1\"/>" + juce::String (repeated ("<x/>", count - 35)) + "<Nodes>" + nodes
+           + "</Nodes></PARAMETERS>";
+}
+
+// The valid text padded after its root with white space to a block of this many bytes.
+juce::MemoryBlock validBlockOfSize (std::size_t size)
+{
+    auto text = kValidText.toStdString();
+    text.resize (size - 9, ' ');
+    return stateBlockOfBytes (text);
+}
+
+constexpr std::size_t kLargestBlock = 16 * 1024 * 1024;
+
+} // namespace
 
 INSTANTIATE_TEST_SUITE_P (
     Blocks, SavedStateRejected,
@@ -264,7 +336,84 @@ INSTANTIATE_TEST_SUITE_P (
         RejectedCase { "DocumentTypeWithASelfReferringEntity",
                        [] { return stateBlock ("<!DOCTYPE PARAMETERS [<!ENTITY a \"&xa;\">]><PARAMETERS v=\"&a;\"/>"); } },
         RejectedCase { "AnyDocumentType",
-                       [] { return stateBlock (kValidText.replace ("?> ", "?><!DOCTYPE PARAMETERS>")); } }),
+                       [] { return stateBlock (kValidText.replace ("?> ", "?><!DOCTYPE PARAMETERS>")); } },
+        // The framework's parser recurses once a level: 30,000 overflow the stack, 20,000 take
+        // seconds. A saved block is three levels deep; sixteen are allowed.
+        RejectedCase { "ThirtyThousandLevels", [] { return stateBlock (document (nestedRoot (30000))); } },
+        RejectedCase { "TwentyThousandLevels", [] { return stateBlock (document (nestedRoot (20000))); } },
+        RejectedCase { "SeventeenLevels", [] { return stateBlock (document (nestedRoot (17))); } },
+        // The framework's parser loops for ever on this one.
+        RejectedCase { "ProcessingInstructionInTheRoot", [] { return stateBlock ("<PARAMETERS><?" "?>H</PARAMETERS>"); } },
+        RejectedCase { "ProcessingInstructionBeforeTheRoot",
+                       [] { return stateBlock (kValidText.replace ("?> ", "?><?pi x?>")); } },
+        RejectedCase { "SecondDeclaration", [] { return stateBlock (kValidText.replace ("?> ", "?><?xml version=\"1.0\"?>")); } },
+        RejectedCase { "DeclarationInCapitals", [] { return stateBlock (kValidText.replace ("<?xml", "<?XML")); } },
+        RejectedCase { "DeclarationWithAReference", [] { return stateBlock (kValidText.replace ("\"1.0\"", "\"1&amp;0\"")); } },
+        RejectedCase { "DeclarationNotClosed", [] { return stateBlock ("<?xml version=\"1.0\" <PARAMETERS/>"); } },
+        RejectedCase { "Comment", [] { return withContent ("<!-- a comment -->"); } },
+        RejectedCase { "CdataSection", [] { return withContent ("<![CDATA[text]]>"); } },
+        // The framework's parser reads past the end of the text on these.
+        RejectedCase { "CharacterReferenceCutAtTheEndOfTheText", [] { return stateBlock ("<A>&#x"); } },
+        RejectedCase { "CharacterReferenceCutAtTheEndInTheRoot", [] { return stateBlock ("<PARAMETERS>&#x"); } },
+        // Each reference form cut short.
+        RejectedCase { "AmpersandAlone", [] { return withRootValue ("a & b"); } },
+        RejectedCase { "EntityWithoutSemicolon", [] { return withRootValue ("&amp"); } },
+        RejectedCase { "DecimalReferenceWithoutSemicolon", [] { return withRootValue ("&#65"); } },
+        RejectedCase { "HexReferenceWithoutSemicolon", [] { return withRootValue ("&#x41"); } },
+        RejectedCase { "HexReferenceWithoutDigits", [] { return withRootValue ("&#x;"); } },
+        RejectedCase { "DecimalReferenceWithoutDigits", [] { return withRootValue ("&#;"); } },
+        RejectedCase { "EntityCutInText", [] { return withContent ("&lt"); } },
+        RejectedCase { "UndeclaredEntity", [] { return withRootValue ("&nbsp;"); } },
+        RejectedCase { "HexReferenceWithACapitalX", [] { return withRootValue ("&#X41;"); } },
+        RejectedCase { "HexDigitInADecimalReference", [] { return withRootValue ("&#6a;"); } },
+        RejectedCase { "ReferenceToZero", [] { return withRootValue ("&#0;"); } },
+        RejectedCase { "ReferenceToAControlCharacter", [] { return withRootValue ("&#x1;"); } },
+        RejectedCase { "ReferenceToASurrogate", [] { return withRootValue ("&#xD800;"); } },
+        RejectedCase { "ReferenceToFFFE", [] { return withRootValue ("&#xFFFE;"); } },
+        RejectedCase { "ReferenceAboveTheLastCodePoint", [] { return withRootValue ("&#x110000;"); } },
+        RejectedCase { "ReferenceFarAboveTheLastCodePoint", [] { return withRootValue ("&#99999999999;"); } },
+        // More digits than the framework's reader takes before the ";".
+        RejectedCase { "HexReferenceOfNineDigits", [] { return withRootValue ("&#x000000041;"); } },
+        RejectedCase { "DecimalReferenceOfThirteenDigits", [] { return withRootValue ("&#0000000000065;"); } },
+        RejectedCase { "ControlCharacterInAValue", [] { return withRootValue ("a\x01" "b"); } },
+        RejectedCase { "ControlCharacterInText", [] { return withContent ("\x1b"); } },
+        RejectedCase { "CharacterFFFFInAValue", [] { return withRootValue ("\xEF\xBF\xBF"); } },
+        RejectedCase { "LessThanInAValue", [] { return withRootValue ("a<b"); } },
+        RejectedCase { "GreaterThanInText", [] { return withContent ("a>b"); } },
+        // 50,000 attributes took the restore seconds; a saved element has at most four.
+        RejectedCase { "FiftyThousandAttributes", [] { return stateBlock (document (rootWithAttributes (50000))); } },
+        RejectedCase { "SixtyFiveAttributes", [] { return stateBlock (document (rootWithAttributes (65))); } },
+        RejectedCase { "ThousandAndTwentyFiveElements",
+                       [] { return stateBlock (document ("<PARAMETERS>" + juce::String (repeated ("<x/>", 1024)) + "</PARAMETERS>")); } },
+        // Within the limits, but saved again with the selection, a node list and the parameters
+        // added they would no longer be.
+        RejectedCase { "SixtyFourRootAttributesWithoutTheSelection",
+                       [] { return stateBlock (document (rootWithAttributes (64).replace ("selectedNode=\"1\"", "a0=\"0\""))); } },
+        RejectedCase { "ParameterElementOfSixtyFourAttributesWithoutAValue",
+                       [] { return stateBlock (document (rootWithAttributes (64).replace (" value=\"0.1\"", " a63=\"63\""))); } },
+        RejectedCase { "SavedAsThousandAndTwentyFiveElements", [] { return stateBlock (document (rootWithElements (1009))); } },
+        RejectedCase { "AttributesWithoutSpaceBetween", [] { return withContent ("<x a=\"1\"b=\"2\"/>"); } },
+        RejectedCase { "UnquotedAttribute", [] { return withContent ("<x a=1/>"); } },
+        RejectedCase { "AttributeWithoutValue", [] { return withContent ("<x a/>"); } },
+        RejectedCase { "NameStartingWithADigit", [] { return withContent ("<1x/>"); } },
+        RejectedCase { "NonAsciiName", [] { return withContent ("<x\xC3\xA9/>"); } },
+        RejectedCase { "SpaceAfterTheLessThan", [] { return withContent ("< x/>"); } },
+        RejectedCase { "EndTagOfAnotherElement", [] { return withContent ("<x></y>"); } },
+        RejectedCase { "EndTagWithoutStartTag", [] { return withContent ("</x>"); } },
+        RejectedCase { "TextAfterTheRoot", [] { return withTrailingBytes ("x"); } },
+        RejectedCase { "ElementAfterTheRoot", [] { return withTrailingBytes ("<PARAMETERS/>"); } },
+        RejectedCase { "TextBeforeTheRoot", [] { return stateBlock ("x<PARAMETERS/>"); } },
+        // Cut before its root has ended, a block changes nothing: the framework's reader would
+        // give the root as far as it came, and the restore would clear everything else.
+        RejectedCase { "CutInsideTheRootStartTag",
+                       [] { return stateBlock (document ("<PARAMETERS selectedNode=\"2\"")); } },
+        RejectedCase { "CutInsideAChild", [] { return stateBlock (kValidText.upToLastOccurrenceOf ("<Node ", false, false)); } },
+        RejectedCase { "CutInsideTheRootEndTag", [] { return stateBlock (kValidText.dropLastCharacters (1)); } },
+        RejectedCase { "StatedLengthCutsInsideTheRoot",
+                       [] { return stateBlock (kValidText, kValidText.getNumBytesAsUTF8() - 20); } },
+        RejectedCase { "ZeroByteInsideTheRoot", [] { return withContent (std::string ("\0", 1)); } },
+        // One size limit for every loader.
+        RejectedCase { "OneByteBeyondTheLargestBlock", [] { return validBlockOfSize (kLargestBlock + 1); } }),
     NamedCase());
 
 // With their sequences whole, the same blocks are accepted: the rows above fail on their
@@ -275,7 +424,8 @@ TEST (SavedStateUtf8Check, WholeSequencesInTheSamePlacesAreAccepted)
     restore (processor, withGainText ("1\xE2\x82\xAC"));
     EXPECT_FLOAT_EQ (parameterValue (processor, "globalGainDb"), 1.0f);
 
-    restore (processor, withTrailingBytes ("\xE2\x82\xAC", kValidText.getNumBytesAsUTF8() + 3));
+    setParameter (processor, "mix", 0.7f);
+    restore (processor, withContent ("\xE2\x82\xAC"));
     EXPECT_FLOAT_EQ (parameterValue (processor, "mix"), 0.1f);
 }
 
@@ -393,33 +543,48 @@ INSTANTIATE_TEST_SUITE_P (
                            // Text that is no number reads as 0.
                            expectNode (p, 5, 18.0f, 0.0f);
                        } },
-        AcceptedCase { "NonFiniteNodeValuesCountAsMissing",
+        // Infinity is a number out of range, limited like any other; NaN counts as missing.
+        AcceptedCase { "InfiniteNodeValuesAreLimitedNaNCountsAsMissing",
                        "<PARAMETERS><Nodes>"
                        "<Node index=\"0\" frequencyHz=\"nan\" gainDb=\"nan\"/>"
                        "<Node index=\"1\" frequencyHz=\"inf\" gainDb=\"inf\"/>"
                        "<Node index=\"2\" frequencyHz=\"-inf\" gainDb=\"-inf\"/>"
                        "<Node index=\"3\" frequencyHz=\"NaN\" gainDb=\"-NAN\"/>"
                        "<Node index=\"4\" frequencyHz=\"1e999\" gainDb=\"-1e999\"/>"
+                       "<Node index=\"5\" frequencyHz=\"1e-400\" gainDb=\"-1e-400\"/>"
                        "</Nodes></PARAMETERS>",
                        [] (Processor& p)
                        {
-                           for (int i = 0; i < 5; ++i)
-                               expectNode (p, i, 440.0f, 0.0f);
+                           expectNode (p, 0, 440.0f, 0.0f);
+                           expectNode (p, 1, 20286.0f, 24.0f);
+                           expectNode (p, 2, 18.0f, -24.0f);
+                           expectNode (p, 3, 440.0f, 0.0f);
+                           expectNode (p, 4, 20286.0f, -24.0f);
+                           // Underflow is zero.
+                           expectNode (p, 5, 18.0f, 0.0f);
                        } },
-        AcceptedCase { "NonFiniteParameterValuesTakeTheDefault",
-                       "<PARAMETERS><PARAM id=\"mix\" value=\"nan\"/><PARAM id=\"steepness\" value=\"inf\"/>"
-                       "<PARAM id=\"globalGainDb\" value=\"-inf\"/><PARAM id=\"resonance\" value=\"1e999\"/>"
-                       "<PARAM id=\"rootNote\" value=\"NaN\"/><PARAM id=\"noise\" value=\"0.5\"/>"
-                       "<PARAM id=\"freqSpread\" value=\"1e300\"/></PARAMETERS>",
+        AcceptedCase { "InfiniteParameterValuesAreLimitedNaNTakesTheDefault",
+                       "<PARAMETERS><PARAM id=\"mix\" value=\"nan\"/><PARAM id=\"steepness\" value=\"-NaN\"/>"
+                       "<PARAM id=\"globalGainDb\" value=\"inf\"/><PARAM id=\"noise\" value=\"1e400\"/>"
+                       "<PARAM id=\"freqOffsetSemitones\" value=\"-inf\"/><PARAM id=\"resonance\" value=\"1e999\"/>"
+                       "<PARAM id=\"freqSpread\" value=\"-1e300\"/><PARAM id=\"stereoSpreadCents\" value=\"1e-400\"/>"
+                       "<PARAM id=\"bypass\" value=\"inf\"/><PARAM id=\"rootNote\" value=\"1e400\"/>"
+                       "<PARAM id=\"mode\" value=\"-inf\"/><PARAM id=\"centerTarget\" value=\"nan\"/></PARAMETERS>",
                        [] (Processor& p)
                        {
                            EXPECT_EQ (parameterValue (p, "mix"), 1.0f);
                            EXPECT_EQ (parameterValue (p, "steepness"), 0.55f);
-                           EXPECT_EQ (parameterValue (p, "globalGainDb"), 0.0f);
-                           EXPECT_EQ (parameterValue (p, "resonance"), 0.55f);
-                           EXPECT_EQ (parameterValue (p, "rootNote"), 0.0f);
-                           EXPECT_EQ (parameterValue (p, "noise"), 0.5f);
-                           EXPECT_EQ (parameterValue (p, "freqSpread"), 0.0f);
+                           EXPECT_EQ (parameterValue (p, "globalGainDb"), 48.0f);
+                           EXPECT_EQ (parameterValue (p, "noise"), 1.0f);
+                           EXPECT_EQ (parameterValue (p, "freqOffsetSemitones"), -48.0f);
+                           EXPECT_EQ (parameterValue (p, "resonance"), 1.0f);
+                           // Beyond the float range is beyond every range.
+                           EXPECT_EQ (parameterValue (p, "freqSpread"), -1.0f);
+                           EXPECT_EQ (parameterValue (p, "stereoSpreadCents"), 0.0f);
+                           EXPECT_EQ (parameterValue (p, "bypass"), 1.0f);
+                           EXPECT_EQ (parameterValue (p, "rootNote"), 11.0f);
+                           EXPECT_EQ (parameterValue (p, "mode"), 0.0f);
+                           EXPECT_EQ (parameterValue (p, "centerTarget"), 1.0f);
                        } },
         AcceptedCase { "LaterDuplicateIndexWins",
                        "<PARAMETERS><Nodes><Node index=\"7\" frequencyHz=\"100\" gainDb=\"1\"/>"
@@ -495,16 +660,15 @@ INSTANTIATE_TEST_SUITE_P (
                        "</Nodes></PARAMETERS>",
                        [] (Processor& p)
                        {
-                           // Infinite: the parameter's default; zero: zero.
+                           // Infinite: the end of the range; zero: zero.
                            EXPECT_EQ (parameterValue (p, "mix"), 1.0f);
                            EXPECT_EQ (parameterValue (p, "noise"), 0.0f);
-                           EXPECT_EQ (parameterValue (p, "steepness"), 0.55f);
+                           EXPECT_EQ (parameterValue (p, "steepness"), 0.0f);
                            // Leading zeros of an exponent count for nothing: 5, limited to 1.
                            EXPECT_EQ (parameterValue (p, "freqSpread"), 1.0f);
-                           // An infinite node value counts as absent.
-                           expectNode (p, 0, 440.0f, 0.0f);
+                           expectNode (p, 0, 20286.0f, -24.0f);
                            expectNode (p, 1, 18.0f, 0.0f);
-                           expectNode (p, 2, 18.0f, 0.0f);
+                           expectNode (p, 2, 18.0f, 24.0f);
                        } },
         AcceptedCase { "IntegersBeyondTheIntRangeAreOutOfRange",
                        "<PARAMETERS selectedNode=\"-2147483648\"><Nodes>"
@@ -527,7 +691,7 @@ INSTANTIATE_TEST_SUITE_P (
                        "<PARAM id=\"stereoSpreadCents\" value=\" 1e1\"/><PARAM id=\"freqOffsetSemitones\" value=\"3e\"/><Nodes>"
                        "<Node index=\"+5\" frequencyHz=\"12abc\" gainDb=\"+5\"/><Node index=\" 6x\" frequencyHz=\"1e3\" gainDb=\"0x10\"/>"
                        "<Node index=\"7.9\" frequencyHz=\".5e4\" gainDb=\"1e9999\"/>"
-                       // The framework reads a zero with a large exponent as infinite.
+                       // The framework reads a zero with a large exponent as infinite: limited.
                        "<Node index=\"9\" frequencyHz=\"0e99999\" gainDb=\"-1e999999999\"/>"
                        "</Nodes></PARAMETERS>",
                        [] (Processor& p)
@@ -541,9 +705,48 @@ INSTANTIATE_TEST_SUITE_P (
                            expectOnlyActive (p, { 5, 6, 7, 9 });
                            expectNode (p, 5, 18.0f, 5.0f);
                            expectNode (p, 6, 1000.0f, 0.0f);
-                           expectNode (p, 7, 5000.0f, 0.0f);
-                           expectNode (p, 9, 440.0f, 0.0f);
+                           expectNode (p, 7, 5000.0f, 24.0f);
+                           expectNode (p, 9, 20286.0f, -24.0f);
                            EXPECT_EQ (selectionOf (p), 5);
+                       } },
+        // The shape's own limits, reached.
+        AcceptedCase { "SixteenLevels", nestedRoot (16), [] (Processor& p) { EXPECT_FLOAT_EQ (parameterValue (p, "mix"), 0.1f); } },
+        AcceptedCase { "SixtyFourAttributes", rootWithAttributes (64),
+                       [] (Processor& p)
+                       {
+                           EXPECT_FLOAT_EQ (parameterValue (p, "mix"), 0.1f);
+                           EXPECT_EQ (p.parameters.state.getProperty ("a63").toString(), "63");
+                           EXPECT_EQ (selectionOf (p), 1);
+                       } },
+        // With the 16 parameters it leaves out, saved again as 1024 elements.
+        AcceptedCase { "SavedAsThousandAndTwentyFourElements", rootWithElements (1008),
+                       [] (Processor& p)
+                       {
+                           EXPECT_FLOAT_EQ (parameterValue (p, "mix"), 0.1f);
+                           EXPECT_EQ (p.countActiveNodes(), 32);
+                       } },
+        AcceptedCase { "EveryReferenceFormWhole",
+                       "<PARAMETERS note=\"&amp;&lt;&gt;&quot;&apos;&#65;&#x41;&#x10FFFF;&#0000066;&#x00000043;\" selectedNode=\"&#49;\">"
+                       "<PARAM id=\"m&#x69;x\" value=\"&#48;.&#x32;5\"/><Nodes>"
+                       "<Node index=\"&#49;\" frequencyHz=\"&#x35;00\" gainDb=\"-&#50;\"/></Nodes>&amp;&#9;&#xA;&#xd;</PARAMETERS>",
+                       [] (Processor& p)
+                       {
+                           EXPECT_FLOAT_EQ (parameterValue (p, "mix"), 0.25f);
+                           expectOnlyActive (p, { 1 });
+                           expectNode (p, 1, 500.0f, -2.0f);
+                           EXPECT_EQ (selectionOf (p), 1);
+                           EXPECT_EQ (p.parameters.state.getProperty ("note").toString(),
+                                      juce::String (juce::CharPointer_UTF8 ("&<>\"'AA\xF4\x8F\xBF\xBF" "BC")));
+                       } },
+        AcceptedCase { "WhiteSpaceWhereverItMayBe",
+                       "\r\n <PARAMETERS \t selectedNode = '1' >\r\n<PARAM id='mix' value='0.75' />\n"
+                       "<Nodes ><Node index = \"1\"\tgainDb=\"3\"/></Nodes\n></PARAMETERS >\n\t ",
+                       [] (Processor& p)
+                       {
+                           EXPECT_FLOAT_EQ (parameterValue (p, "mix"), 0.75f);
+                           expectOnlyActive (p, { 1 });
+                           expectNode (p, 1, 440.0f, 3.0f);
+                           EXPECT_EQ (selectionOf (p), 1);
                        } },
         AcceptedCase { "StatedLengthBeyondTheDataIsCut",
                        "<PARAMETERS><Nodes><Node index=\"8\"/></Nodes></PARAMETERS>",
@@ -552,6 +755,40 @@ INSTANTIATE_TEST_SUITE_P (
                        "<PARAMETERS><Nodes><Node index=\"8\"/></Nodes></PARAMETERS>",
                        [] (Processor& p) { expectOnlyActive (p, { 8 }); }, std::nullopt, false }),
     NamedCase());
+
+// Cut at every length, a saved block changes nothing until its root has ended: only the
+// trailing zero byte may be missing.
+TEST_F (SavedStateTest, ABlockCutBeforeItsRootEndsChangesNothing)
+{
+    Processor source;
+    source.addNode (700.0f, 2.0f);
+    setParameter (source, "mix", 0.3f);
+    const auto block = savedState (source);
+    const auto sourceState = ProcessorSnapshot::of (source);
+    const auto original = savedState (processor);
+    const auto before = ProcessorSnapshot::of (processor);
+    ASSERT_FALSE (sourceState == before);
+
+    for (size_t size = 0; size < block.getSize(); ++size)
+    {
+        auto cut = block;
+        cut.setSize (size);
+        restore (processor, cut);
+
+        const auto rootEnded = size == block.getSize() - 1;
+        ASSERT_TRUE (ProcessorSnapshot::of (processor) == (rootEnded ? sourceState : before)) << "cut to " << size << " bytes";
+        restore (processor, original);
+    }
+}
+
+TEST_F (SavedStateTest, ABlockOfTheLargestSizeIsRead)
+{
+    const auto block = validBlockOfSize (kLargestBlock);
+    ASSERT_EQ (block.getSize(), kLargestBlock);
+    restore (processor, block);
+    EXPECT_FLOAT_EQ (parameterValue (processor, "mix"), 0.1f);
+    expectOnlyActive (processor, { 0 });
+}
 
 // A host that restores the state it just saved between every two blocks hears exactly what
 // it heard without restoring: a restore leaves the filter states as they were.

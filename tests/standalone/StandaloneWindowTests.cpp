@@ -195,6 +195,36 @@ TEST_F (StandaloneWindow, ClosingStoresTheStateAndTheNextStartRestoresIt)
     }
 }
 
+// A damaged settings file stopped or froze the program at every start until the user found and
+// deleted it: now the program starts from defaults, and its next start too.
+TEST_F (StandaloneWindow, ADamagedSettingsFileMeansStartingFromDefaults)
+{
+    const std::pair<const char*, const char*> damagedFiles[] = {
+        { "a state of negative size",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"filterState\" val=\"-1.A\"/>\n</PROPERTIES>\n" },
+        { "a processing instruction",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <?" "?>\n</PROPERTIES>\n" },
+    };
+
+    for (const auto& [name, text] : damagedFiles)
+    {
+        SCOPED_TRACE (name);
+        const auto file = standaloneSettingsFile();
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (file.replaceWithText (text));
+
+        for (int run = 0; run < 2; ++run)
+        {
+            StandaloneProgramRun program (inheritedDisplay());
+            ASSERT_TRUE (program.started());
+            probe.waitForWindow (windowTitle, program.processId, windowTimeoutMs);
+            ASSERT_EQ (closeWindowAndWait (probe, program), 0) << "run " << run + 1;
+        }
+
+        EXPECT_TRUE (readSettings().containsKey ("filterState")) << "the settings are written afresh";
+    }
+}
+
 struct ScreenCase
 {
     std::string name;
@@ -258,6 +288,8 @@ const ScreenCase screenCases[] = {
     { "Laptop1366x768WithTaskBar", 1366, 768, juce::Rectangle<int> (0, 0, 1366, 728), {}, { 89, 0, 1188, 728 } },
     { "Screen1024x768", 1024, 768, {}, {}, { 0, 0, 1024, 768 } },
     { "StoredPositionOffScreen", 1024, 768, {}, juce::Point<int> (2500, 1800), { 0, 0, 1024, 768 } },
+    // A damaged settings file: limited before the framework's window or the placement adds to it.
+    { "StoredPositionNearTheIntLimit", 1024, 768, {}, juce::Point<int> (2147483000, 2147483000), { 0, 0, 1024, 768 } },
 };
 
 INSTANTIATE_TEST_SUITE_P (Screens, StandaloneWindowOnScreen, ::testing::ValuesIn (screenCases),

@@ -3,6 +3,8 @@
 #include "standalone/WindowPlacement.h"
 #include "tests/support/NamedCases.h"
 
+#include <limits>
+
 namespace
 {
 using KelvarisLum::DisplayArea;
@@ -14,6 +16,9 @@ using Size = juce::Point<int>;
 const Size designEditor { 1180, 740 };
 const Size editorMinimum { 900, 560 };
 const Size decoration { 8, 64 };
+
+constexpr int intMax = std::numeric_limits<int>::max();
+constexpr int intMin = std::numeric_limits<int>::min();
 
 DisplayArea screen (Area total)
 {
@@ -82,6 +87,17 @@ const PlacementCase placementCases[] = {
     // A position stored on a display that is gone.
     { "RestoredOffEveryDisplayIsCentred", { screen ({ 0, 0, 1920, 1200 }) }, { 732, 0 }, juce::Point<int> (3000, -2000),
       designEditor, { 366, 198, 1188, 804 } },
+
+    // Positions at the int limits (a damaged settings file): no sum overflows, and the window is
+    // centred as for any position off every display.
+    { "RestoredNearTheIntLimitIsCentred", { screen ({ 0, 0, 1920, 1200 }) }, { 732, 0 }, juce::Point<int> (2147483000, 2147483000),
+      designEditor, { 366, 198, 1188, 804 } },
+    { "RestoredAtTheLargestIntIsCentred", { screen ({ 0, 0, 1920, 1200 }) }, { 732, 0 }, juce::Point<int> (intMax, intMax),
+      designEditor, { 366, 198, 1188, 804 } },
+    { "RestoredAtTheSmallestIntIsCentred", { screen ({ 0, 0, 1920, 1200 }) }, { 0, 0 }, juce::Point<int> (intMin, intMin),
+      designEditor, { 366, 198, 1188, 804 } },
+    { "PlacedAtTheLargestIntIsCentred", { screen ({ 0, 0, 1920, 1200 }) }, { intMax, intMax }, {}, designEditor,
+      { 366, 198, 1188, 804 } },
 
     // Two displays: the window stays on the one it was on, else it opens on the primary one.
     { "TwoDisplaysRestoredOnTheSmallerOne",

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/DamagedStateTexts.h"
 #include "support/StateBlocks.h"
 
 #include <map>
@@ -192,6 +193,9 @@ inline std::vector<OfferedState> makeOfferedStates (double sampleRate, juce::Ran
     add ("truncated", truncated, false);
     add ("wrong magic", wrongMagic, false);
     add ("foreign root", stateBlock (declaration + "<PLUGINSTATE><Nodes><Node index=\"1\"/></Nodes></PLUGINSTATE>"), false);
+
+    for (const auto& damaged : damagedStateTexts())
+        add (damaged.name, stateBlockOfBytes (damaged.text), false);
     return offers;
 }
 } // namespace KelvarisLumStress

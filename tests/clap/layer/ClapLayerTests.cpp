@@ -9,6 +9,7 @@
 #include "clap/ClapChangeQueue.h"
 #include "clap/ClapPlugin.h"
 #include "clap/ClapState.h"
+#include "processor/StateBlockReader.h"
 
 #include <map>
 #include <thread>
@@ -527,7 +528,7 @@ TEST (ClapStreams, AStreamUpToTheCapIsReadWholeAndOneByteMoreIsRefused)
         return (int64_t) n;
     };
 
-    constexpr std::uint64_t cap = 16 * 1024 * 1024;
+    constexpr std::uint64_t cap = KelvarisLum::maxStateBlockBytes;
     const std::pair<std::uint64_t, std::uint64_t> lengthsAndPieces[] = { { 1, 1 }, { 4096, 4096 }, { 4097, 7 },
                                                                          { cap, 1u << 20 }, { cap, 65521 } };
 
