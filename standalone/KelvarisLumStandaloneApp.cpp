@@ -82,16 +82,19 @@ void KelvarisLumStandaloneApp::openWindow()
     const auto options = KelvarisLum::makeStandaloneSettingsOptions();
     appProperties.setStorageParameters (options);
 
-    // A damaged settings file goes before the framework reads it, and what the framework read
-    // is checked before its holder and window use it: the program starts from defaults, as from
-    // any settings file it cannot read. Where a damaged file cannot be removed, the program runs
-    // without settings.
+    // A damaged settings file is set aside before the framework reads it, and what the framework
+    // read is checked before its holder and window use it: the program starts from defaults, as
+    // from any settings file it cannot read. Where a damaged file cannot be moved, the program
+    // runs without settings.
     juce::PropertiesFile* settings = nullptr;
 
-    if (KelvarisLum::removeDamagedSettingsFile (options.getDefaultFile()))
+    if (KelvarisLum::setAsideDamagedSettingsFile (options.getDefaultFile()))
     {
         settings = appProperties.getUserSettings();
-        KelvarisLum::makeSettingsSafe (*settings);
+
+        // Values that would stop the program go with the rest; the file they came in is kept.
+        if (KelvarisLum::makeSettingsSafe (*settings))
+            options.getDefaultFile().copyFileTo (KelvarisLum::setAsideFileFor (options.getDefaultFile()));
     }
 
     // The window makes the holder itself from these: settings not owned, no preferred device

@@ -121,7 +121,12 @@ bool isReadableSettingsText (const void* data, std::size_t numBytes)
            && hasSavedXmlShape (text, numBytes, settingsRootTag, XmlText::whiteSpaceOnly) && rootHasNoAttributes (text, numBytes);
 }
 
-bool removeDamagedSettingsFile (const juce::File& file)
+juce::File setAsideFileFor (const juce::File& settingsFile)
+{
+    return settingsFile.getSiblingFile (settingsFile.getFileName() + ".damaged");
+}
+
+bool setAsideDamagedSettingsFile (const juce::File& file)
 {
     if (! file.existsAsFile())
         return true;
@@ -135,16 +140,21 @@ bool removeDamagedSettingsFile (const juce::File& file)
     if (bytes.getSize() > 0 && isReadableSettingsText (bytes.getData(), bytes.getSize()))
         return true;
 
-    return file.deleteFile();
+    // Kept beside the new settings rather than deleted: the user may still want what it held.
+    return file.moveFileTo (setAsideFileFor (file));
 }
 
-void makeSettingsSafe (juce::PropertySet& settings)
+bool makeSettingsSafe (juce::PropertySet& settings)
 {
-    if (! statesAReadableSize (settings.getValue ("filterState")) || ! isReadableDeviceSetup (settings.getValue ("audioSetup")))
+    const auto damaged = ! statesAReadableSize (settings.getValue ("filterState"))
+                         || ! isReadableDeviceSetup (settings.getValue ("audioSetup"));
+
+    if (damaged)
         settings.clear();
 
     limitStoredInteger (settings, "windowX", -windowCoordinateLimit, windowCoordinateLimit);
     limitStoredInteger (settings, "windowY", -windowCoordinateLimit, windowCoordinateLimit);
     limitStoredSwitch (settings, "shouldMuteInput");
+    return damaged;
 }
 } // namespace KelvarisLum

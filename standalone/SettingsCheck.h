@@ -23,17 +23,20 @@ inline constexpr std::size_t maxSettingsFileBytes = maxStateBlockBytes / 3 * 4 +
     mixed text and elements). */
 bool isReadableSettingsText (const void* data, std::size_t numBytes);
 
-/** Before the framework opens the settings file: removes the file when its text is not
-    readable. False when a damaged file is still there (it could not be removed); the settings
-    must then not be opened. */
-bool removeDamagedSettingsFile (const juce::File& file);
+/** Where a damaged settings file is set aside: beside it, its name followed by ".damaged"; an
+    older one there is replaced. */
+juce::File setAsideFileFor (const juce::File& settingsFile);
+
+/** Before the framework opens the settings file: moves the file to setAsideFileFor (file) when
+    its text is not readable. False when a damaged file is still there (it could not be moved);
+    the settings must then not be opened. */
+bool setAsideDamagedSettingsFile (const juce::File& file);
 
 /** After the framework read the settings, before anything uses them: when the state block under
     "filterState" states a size beyond the largest block, or the device setup under "audioSetup"
     (which the framework parses as XML) is not of the checked shape without text, every setting
-    goes. The
-    stored window position and the input-mute switch are rewritten as plain integers limited to
-    what they can mean, so that the framework's integer reader and the window placement never
-    overflow. */
-void makeSettingsSafe (juce::PropertySet& settings);
+    goes, and the result is true. The stored window position and the input-mute switch are
+    rewritten as plain integers limited to what they can mean, so that the framework's integer
+    reader and the window placement never overflow. */
+bool makeSettingsSafe (juce::PropertySet& settings);
 } // namespace KelvarisLum

@@ -3,6 +3,7 @@
 #include "StandaloneTestSupport.h"
 #include "VirtualDisplay.h"
 #include "XWindowProbe.h"
+#include "standalone/SettingsCheck.h"
 #include "tests/support/NamedCases.h"
 
 #include <fcntl.h>
@@ -196,7 +197,7 @@ TEST_F (StandaloneWindow, ClosingStoresTheStateAndTheNextStartRestoresIt)
 }
 
 // A damaged settings file stopped or froze the program at every start until the user found and
-// deleted it: now the program starts from defaults, and its next start too.
+// deleted it: now the program sets it aside and starts from defaults, and its next start too.
 TEST_F (StandaloneWindow, ADamagedSettingsFileMeansStartingFromDefaults)
 {
     const std::pair<const char*, const char*> damagedFiles[] = {
@@ -212,6 +213,7 @@ TEST_F (StandaloneWindow, ADamagedSettingsFileMeansStartingFromDefaults)
         const auto file = standaloneSettingsFile();
         ASSERT_TRUE (file.getParentDirectory().createDirectory());
         ASSERT_TRUE (file.replaceWithText (text));
+        const auto damagedFile = file.loadFileAsString();
 
         for (int run = 0; run < 2; ++run)
         {
@@ -222,6 +224,8 @@ TEST_F (StandaloneWindow, ADamagedSettingsFileMeansStartingFromDefaults)
         }
 
         EXPECT_TRUE (readSettings().containsKey ("filterState")) << "the settings are written afresh";
+        EXPECT_EQ (KelvarisLum::setAsideFileFor (file).loadFileAsString(), damagedFile)
+            << "the damaged file is kept beside them";
     }
 }
 
