@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 {
     const auto file = settingsFile();
 
-    if (! file.replaceWithData (data, size) || ! KelvarisLum::removeDamagedSettingsFile (file))
+    if (! file.replaceWithData (data, size) || ! KelvarisLum::setAsideDamagedSettingsFile (file))
         return 0;
 
     juce::PropertiesFile settings (file, readOnlyOptions());
