@@ -61,6 +61,13 @@ public:
         return count;
     }
 
+    /** Maps the window again after it was hidden, and waits until the server has done it. */
+    void show() const
+    {
+        XMapWindow (display, window);
+        XSync (display, False);
+    }
+
     void drainEvents() const
     {
         while (XPending (display) > 0)

@@ -12,8 +12,10 @@
 #include "tests/clap/ClapHostWindow.h"
 #include "tests/clap/ClapTestHost.h"
 
+#include <chrono>
 #include <map>
 #include <poll.h>
+#include <thread>
 
 using namespace KelvarisLumStress;
 using KelvarisLum::Clap::Plugin;
@@ -166,6 +168,33 @@ private:
     clap_host_thread_check_t threads {};
 };
 
+/** Hides a host window from a connection of its own after a while, as a user closing it would
+    while the host's main thread is inside the plug-in's callbacks; the window is hidden once this
+    is gone. */
+class UserClosesWindow
+{
+public:
+    UserClosesWindow (const ClapTest::HostWindow& hostWindow, std::chrono::milliseconds after)
+        : user ([window = hostWindow.window, after]
+                {
+                    std::this_thread::sleep_for (after);
+
+                    if (auto* display = XOpenDisplay (nullptr))
+                    {
+                        XUnmapWindow (display, window);
+                        XSync (display, False);
+                        XCloseDisplay (display);
+                    }
+                })
+    {
+    }
+
+    ~UserClosesWindow() { user.join(); }
+
+private:
+    std::thread user;
+};
+
 /** The effect behind the CLAP layer, driven as a host drives it. */
 class ClapTarget : public StressTarget
 {
@@ -226,14 +255,21 @@ public:
         return { stream.data.data(), stream.data.size() };
     }
 
+    /** The editor draws while the audio plays; then the user closes its window, which the host
+        hides with the editor kept until the script closes it, as Ardour does. A shown editor
+        draws at every tick, a quarter of a second a frame under ThreadSanitizer: left shown, the
+        run would be spent drawing rather than in the steps it is for. */
     void openEditor() override
     {
+        window.show();
         gui->create (plugin, CLAP_WINDOW_API_X11, false);
         clap_window_t parent { CLAP_WINDOW_API_X11, {} };
         parent.x11 = window.window;
         gui->set_parent (plugin, &parent);
         gui->show (plugin);
         editorOpen = true;
+
+        const UserClosesWindow user (window, std::chrono::milliseconds (500));
         runMessageLoop();
     }
 
