@@ -7,29 +7,32 @@
 local support = dofile (os.getenv ("KELVARIS_ARDOUR_SCRIPTS") .. "/support.lua")
 local check = support.check
 
--- Parameters by the host's index, set and read as normalised values.
-local MODE, OUTPUT, MIX = 6, 9, 16
-local preset_knobs = { [MODE] = 0.5, [OUTPUT] = 30 / 72, [MIX] = 0.25 } -- Minor, +6 dB, a quarter wet
-local other_knobs = { [MODE] = 0, [OUTPUT] = 24 / 72, [MIX] = 1 }
-
--- The host hands parameter changes to the effect with the audio it processes next: wait for
--- that, so that a state saved afterwards holds them.
-local function set_knobs (proc, knobs)
-  for index, value in pairs (knobs) do ARDOUR.LuaAPI.set_processor_param (proc, index, value) end
-  return ARDOUR.LuaAPI.wait_for_process_callback (4, 2000)
-end
+-- Knobs by the host's index, which sets and reads normalised values, and by the effect's
+-- parameter ID with the raw value that its state stores.
+local preset_knobs = {
+  { index = 6, id = "mode", normalised = 0.5, raw = 2 },             -- Minor
+  { index = 9, id = "globalGainDb", normalised = 30 / 72, raw = 6 }, -- Output +6 dB
+  { index = 16, id = "mix", normalised = 0.25, raw = 0.25 },
+}
+local other_knobs = {
+  { index = 6, id = "mode", normalised = 0.25, raw = 1 },            -- Major
+  { index = 9, id = "globalGainDb", normalised = 18 / 72, raw = -6 }, -- Output -6 dB
+  { index = 16, id = "mix", normalised = 0.5, raw = 0.5 },
+}
 
 local function knobs_text (proc, knobs)
   local text = ""
-  for index, _ in pairs (knobs) do
-    text = text .. string.format (" %d:%.4f", index, ARDOUR.LuaAPI.get_processor_param (proc, index, true))
+  for _, knob in ipairs (knobs) do
+    text = text .. string.format (" %s %.4f", knob.id, ARDOUR.LuaAPI.get_processor_param (proc, knob.index, true))
   end
   return text
 end
 
 local function knobs_read (proc, knobs)
-  for index, value in pairs (knobs) do
-    if math.abs (ARDOUR.LuaAPI.get_processor_param (proc, index, true) - value) > 1e-4 then return false end
+  for _, knob in ipairs (knobs) do
+    if math.abs (ARDOUR.LuaAPI.get_processor_param (proc, knob.index, true) - knob.normalised) > 1e-4 then
+      return false
+    end
   end
   return true
 end
@@ -44,24 +47,46 @@ local function knobs_read_soon (proc, knobs)
   return knobs_read (proc, knobs)
 end
 
--- The host stores an effect in its session as it saves a user preset: the VST3 preset form of
--- the effect's state. Taken from the saved session, it goes where the host keeps the effect's
--- user presets, under the name given.
-local function save_user_preset (dir, name)
+-- The effect's state as the host stores it in the saved session: the VST3 preset form, the
+-- same bytes as the host's Save Preset writes.
+local function stored_effect_state (dir)
   Session:save_state ("", false, false, false, false, false)
   local handle = io.open (dir .. "/kelvaris.ardour", "r")
-  if not handle then return false end
+  if not handle then return nil end
   local text = handle:read ("a")
   handle:close ()
+  local state = support.base64_decode (text:match ("<chunk>(.-)</chunk>") or "")
+  if #state <= 48 or state:sub (1, 4) ~= "VST3" then return nil end
+  return state
+end
 
-  local preset = support.base64_decode (text:match ("<chunk>(.-)</chunk>") or "")
-  if #preset <= 48 or preset:sub (1, 4) ~= "VST3" then return false end
+local function holds (state, knobs)
+  for _, knob in ipairs (knobs) do
+    local stored = tonumber (state:match ('<PARAM id="' .. knob.id .. '" value="([^"]*)"'))
+    if stored == nil or math.abs (stored - knob.raw) > 1e-4 then return false end
+  end
+  return true
+end
 
+-- The host hands knob changes to the effect with the audio it processes, when it gets to it:
+-- the knobs are set once the effect's stored state holds them (at most about ten seconds).
+local function set_knobs (proc, dir, knobs)
+  for _, knob in ipairs (knobs) do ARDOUR.LuaAPI.set_processor_param (proc, knob.index, knob.normalised) end
+  for _ = 1, 20 do
+    ARDOUR.LuaAPI.wait_for_process_callback (2, 500)
+    local state = stored_effect_state (dir)
+    if state ~= nil and holds (state, knobs) then return state end
+  end
+  return nil
+end
+
+-- Written where the host keeps the effect's user presets, under the name given.
+local function save_user_preset (state, name)
   local folder = os.getenv ("HOME") .. "/.vst3/presets/Kelvaris-Music/Kelvaris-LUM"
   os.execute ("mkdir -p '" .. folder .. "'")
-  handle = io.open (folder .. "/" .. name .. ".vstpreset", "wb")
+  local handle = io.open (folder .. "/" .. name .. ".vstpreset", "wb")
   if not handle then return false end
-  handle:write (preset)
+  handle:write (state)
   handle:close ()
   return true
 end
@@ -81,9 +106,10 @@ local function run ()
   check (tracks:front ():add_processor_by_index (proc, 0, nil, true) == 0, "inserted on a track")
   local plugin = proc:to_insert ():plugin (0)
 
-  check (set_knobs (proc, preset_knobs), "knobs set for the preset")
-  if not check (save_user_preset (dir, "Louder"), "user preset saved") then return end
-  check (set_knobs (proc, other_knobs) and knobs_read (proc, other_knobs),
+  local state = set_knobs (proc, dir, preset_knobs)
+  if not check (state ~= nil, "the effect's stored state holds the knobs set for the preset") then return end
+  if not check (save_user_preset (state, "Louder"), "user preset saved") then return end
+  check (set_knobs (proc, dir, other_knobs) ~= nil and knobs_read (proc, other_knobs),
          "knobs moved away from the preset:" .. knobs_text (proc, other_knobs))
 
   local preset = plugin:preset_by_label ("Louder")
