@@ -6,6 +6,9 @@
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#include "SettingsKeeper.h"
+#include "SettingsNotices.h"
+
 #include <memory>
 
 /** The standalone program: the framework's plug-in window around the effect, with a per-user
@@ -29,12 +32,17 @@ public:
 private:
     void runSmokeTest (bool processorTest);
     void openWindow();
+    juce::PropertiesFile* openSettings (const juce::StringArray& parameterIds);
     void reportMissingDisplay();
 
     juce::ApplicationProperties appProperties;
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
     bool smokeTestMode = false;
     bool smokeTestPassed = false;
+
+    // The window path's: what writes the settings and what tells when they cannot be kept.
+    KelvarisLum::SettingsNotices settingsNotices;
+    std::unique_ptr<KelvarisLum::SettingsKeeper> settingsKeeper;
 
     JUCE_DECLARE_NON_COPYABLE (KelvarisLumStandaloneApp)
 };

@@ -92,6 +92,34 @@ TEST_F (StandaloneAppFixture, SystemQuitStoresTheStateBeforeQuitting)
     EXPECT_TRUE (EffectStateSnapshot::ofSavedText (written.getValue ("filterState")) == expected);
 }
 
+// Settings that cannot be written are told at the start, while the user can still act: one line
+// naming the file and the reason, and a notice in the window. The quit's save fails for the same
+// reason and adds no line; the program quits as ever.
+TEST_F (StandaloneAppFixture, UnwritableSettingsAreToldOnceAtTheStart)
+{
+    const auto file = standaloneSettingsFile();
+    ASSERT_TRUE (file.getChildFile ("in its place").createDirectory().wasOk());
+    const juce::StringArray expectedLines ("Kelvaris-LUM: the settings cannot be saved to " + file.getFullPathName()
+                                           + ": a folder is in its place");
+
+    CapturedStandardError errors;
+    app->initialise ({});
+    ASSERT_NE (findWindow(), nullptr);
+    EXPECT_EQ (errors.lines(), expectedLines);
+
+    auto* notice = shownNotice();
+    ASSERT_NE (notice, nullptr);
+    EXPECT_EQ (notice->getName(), "Kelvaris-LUM");
+
+    app->systemRequestedQuit();
+    runMessageLoopFor (2000);
+    EXPECT_TRUE (quitRequested());
+
+    app->shutdown();
+    app.reset();
+    EXPECT_EQ (errors.lines(), expectedLines);
+}
+
 struct ModalDialogCase
 {
     const char* name;
