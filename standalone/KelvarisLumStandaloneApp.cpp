@@ -86,6 +86,9 @@ void KelvarisLumStandaloneApp::reportMissingDisplay()
 
 void KelvarisLumStandaloneApp::openWindow()
 {
+    // Asked before the window exists, the request waits in the pipe until the message loop runs.
+    quitSignals = std::make_unique<KelvarisLum::QuitSignals> ([this] { systemRequestedQuit(); });
+
     const auto options = KelvarisLum::makeProgramSettingsOptions();
     appProperties.setStorageParameters (options);
 
@@ -134,6 +137,8 @@ void KelvarisLumStandaloneApp::shutdown()
 
     if (settingsKeeper != nullptr)
         settingsKeeper->saveIfNeeded();
+
+    quitSignals = nullptr;
 }
 
 void KelvarisLumStandaloneApp::anotherInstanceStarted (const juce::String&)

@@ -6,6 +6,7 @@
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#include "QuitSignals.h"
 #include "SettingsKeeper.h"
 #include "SettingsNotices.h"
 
@@ -40,9 +41,11 @@ private:
     bool smokeTestMode = false;
     bool smokeTestPassed = false;
 
-    // The window path's: what writes the settings and what tells when they cannot be kept.
+    // The window path's: what writes the settings, what tells when they cannot be kept, and
+    // the system's quit requests by signal.
     KelvarisLum::SettingsNotices settingsNotices;
     std::unique_ptr<KelvarisLum::SettingsKeeper> settingsKeeper;
+    std::unique_ptr<KelvarisLum::QuitSignals> quitSignals;
 
     JUCE_DECLARE_NON_COPYABLE (KelvarisLumStandaloneApp)
 };

@@ -4,6 +4,8 @@
 #include "editor/PluginEditor.h"
 #include "standalone/KelvarisLumStandaloneApp.h"
 
+#include <csignal>
+
 juce::JUCEApplicationBase* juce_CreateApplication();
 
 namespace
@@ -119,6 +121,49 @@ TEST_F (StandaloneAppFixture, UnwritableSettingsAreToldOnceAtTheStart)
     app.reset();
     EXPECT_EQ (errors.lines(), expectedLines);
 }
+
+struct QuitSignalCase
+{
+    const char* name;
+    int signal;
+};
+
+class StandaloneQuitSignal : public StandaloneAppFixture, public ::testing::WithParamInterface<QuitSignalCase>
+{
+};
+
+// The signals by which the system and the user ask the program to end are its system quit
+// request: the effect's state is stored and the program quits.
+TEST_P (StandaloneQuitSignal, StoresTheStateAndQuits)
+{
+    app->initialise ({});
+    auto* window = findWindow();
+    ASSERT_NE (window, nullptr);
+
+    auto& processor = dynamic_cast<KelvarisLumAudioProcessor&> (*window->getAudioProcessor());
+    giveDistinctState (processor);
+    const auto expected = EffectStateSnapshot::of (processor);
+
+    ASSERT_EQ (raise (GetParam().signal), 0);
+    runMessageLoopFor (2000);
+    EXPECT_TRUE (quitRequested());
+
+    app->shutdown();
+    app.reset();
+
+    juce::PropertiesFile written (standaloneSettingsFile(), KelvarisLum::makeProgramSettingsOptions());
+    ASSERT_TRUE (written.containsKey ("filterState"));
+    EXPECT_TRUE (EffectStateSnapshot::ofSavedText (written.getValue ("filterState")) == expected);
+}
+
+const QuitSignalCase quitSignalCases[] = {
+    { "Terminate", SIGTERM },
+    { "HangUp", SIGHUP },
+    { "Interrupt", SIGINT },
+};
+
+INSTANTIATE_TEST_SUITE_P (Signals, StandaloneQuitSignal, ::testing::ValuesIn (quitSignalCases),
+                          [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
 
 struct ModalDialogCase
 {

@@ -199,6 +199,22 @@ TEST_F (StandaloneWindow, ClosingStoresTheStateAndTheNextStartRestoresIt)
     }
 }
 
+// Logout, shutdown and kill end the program by SIGTERM: it saves as at any quit and ends with
+// status 0 (it ended with 143 and lost the session).
+TEST_F (StandaloneWindow, TheSystemsTerminationSignalSavesAndEndsWithStatusZero)
+{
+    StandaloneProgramRun program (inheritedDisplay());
+    ASSERT_TRUE (program.started());
+    probe.waitForWindow (windowTitle, program.processId, windowTimeoutMs);
+
+    ASSERT_EQ (kill (program.processId, SIGTERM), 0);
+    EXPECT_EQ (program.waitForExit (windowTimeoutMs), 0);
+
+    const auto written = readSettings();
+    EXPECT_TRUE (written.containsKey ("filterState"));
+    EXPECT_TRUE (written.containsKey ("windowX")) << "the window's close did not run";
+}
+
 // Settings that cannot be written (here a folder in the file's place): the program runs and
 // quits as ever and names the file and the reason on standard error, once.
 TEST_F (StandaloneWindow, UnwritableSettingsAreNamedOnStandardError)
