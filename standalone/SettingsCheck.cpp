@@ -122,8 +122,12 @@ juce::String whyNotMoved (const juce::File& file, const juce::File& aside)
     if (aside.isDirectory())
         return "a folder is in the way at " + aside.getFullPathName();
 
-    if (! file.getParentDirectory().hasWriteAccess())
-        return "its folder cannot be written";
+    // The system's reason, from a file made beside it: the move says only that it failed.
+    const juce::TemporaryFile beside (file);
+    const juce::FileOutputStream probe (beside.getFile());
+
+    if (! probe.openedOk())
+        return probe.getStatus().getErrorMessage();
 
     return "it cannot be moved";
 }
