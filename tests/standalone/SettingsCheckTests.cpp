@@ -92,8 +92,9 @@ INSTANTIATE_TEST_SUITE_P (
     ::testing::Values (
         SettingsTextCase { "ProcessingInstruction",
                            [] (const std::string& written) { return replaced (written, "</PROPERTIES>", "<?" "?></PROPERTIES>"); } },
-        SettingsTextCase { "Comment",
-                           [] (const std::string& written) { return replaced (written, "</PROPERTIES>", "<!-- x --></PROPERTIES>"); } },
+        // A CDATA section is text, which no value may hold beside elements.
+        SettingsTextCase { "CdataSection",
+                           [] (const std::string& written) { return replaced (written, "</PROPERTIES>", "<![CDATA[x]]></PROPERTIES>"); } },
         SettingsTextCase { "CutShort", [] (const std::string& written) { return written.substr (0, written.size() / 2); } },
         // The framework's settings reader writes a value's element again on one line, and
         // crashes where text and elements mix.
@@ -114,6 +115,12 @@ INSTANTIATE_TEST_SUITE_P (
                            [] (const std::string& written)
                            { return written + std::string (KelvarisLum::maxSettingsFileBytes - written.size() + 1, ' '); } }),
     KelvarisLumTesting::NamedCase());
+
+// The framework's reader skips a comment that a person added by hand.
+TEST (SettingsCheck, ACommentInsideTheRootIsReadable)
+{
+    EXPECT_TRUE (readable (replaced (textOf (frameworkWrittenSettings()), "</PROPERTIES>", "<!-- x --></PROPERTIES>")));
+}
 
 TEST (SettingsCheck, TheLargestFileIsReadable)
 {
