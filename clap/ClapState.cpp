@@ -5,7 +5,6 @@
 #include "processor/StateBlockReader.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace KelvarisLum::Clap
 {
@@ -72,15 +71,6 @@ bool readWholeStream (const clap_istream_t& stream, juce::MemoryBlock& block)
 
         used += (std::size_t) result;
     }
-}
-
-bool isProcessorStateBlock (const juce::MemoryBlock& block, const juce::AudioProcessor& processor)
-{
-    if (block.getSize() == 0 || block.getSize() > (std::size_t) std::numeric_limits<int>::max())
-        return false;
-
-    // The same reader the processor uses, so the answer matches what it will accept.
-    return KelvarisLum::readStateBlock (block.getData(), (int) block.getSize(), KelvarisLum::parameterIdsOf (processor)) != nullptr;
 }
 
 //==============================================================================
