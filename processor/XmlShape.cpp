@@ -118,56 +118,7 @@ public:
 
     bool scan (const char* rootTag)
     {
-        skipWhitespace();
-
-        // The framework's reader takes "<?xml" and skips to the first "?>".
-        if (startsWith ("<?xml") && p + 5 < end && isXmlWhitespace (p[5]))
-        {
-            p += 5;
-
-            if (! declaration())
-                return false;
-        }
-
-        // The framework's reader skips comments and processing instructions before the root
-        // as it skips white space.
-        for (;;)
-        {
-            skipWhitespace();
-
-            if (startsWith ("<!--"))
-            {
-                if (! comment())
-                    return false;
-            }
-            else if (startsWith ("<?"))
-            {
-                if (! processingInstruction())
-                    return false;
-            }
-            else
-            {
-                break;
-            }
-        }
-
-        if (! startsWith ("<") || ! namesRoot (p + 1, rootTag))
-            return false;
-
-        if (! elementTree())
-            return false;
-
-        // The framework's reader stops at the root's end; comments after it are harmless.
-        for (;;)
-        {
-            skipWhitespace();
-
-            if (! startsWith ("<!--"))
-                return p == end;
-
-            if (! comment())
-                return false;
-        }
+        return prolog() && startsWith ("<") && namesRoot (p + 1, rootTag) && elementTree() && afterTheRoot();
     }
 
 private:
@@ -560,6 +511,57 @@ private:
             }
 
             if (! spaced || ! attribute (false))
+                return false;
+        }
+    }
+
+    // Up to the root's "<": white space, the declaration, then comments, processing
+    // instructions and white space, all of which the framework's reader skips.
+    bool prolog()
+    {
+        skipWhitespace();
+
+        // The framework's reader takes "<?xml" and skips to the first "?>".
+        if (startsWith ("<?xml") && p + 5 < end && isXmlWhitespace (p[5]))
+        {
+            p += 5;
+
+            if (! declaration())
+                return false;
+        }
+
+        for (;;)
+        {
+            skipWhitespace();
+
+            if (startsWith ("<!--"))
+            {
+                if (! comment())
+                    return false;
+            }
+            else if (startsWith ("<?"))
+            {
+                if (! processingInstruction())
+                    return false;
+            }
+            else
+            {
+                return true;
+            }
+        }
+    }
+
+    // The framework's reader stops at the root's end; comments after it are harmless.
+    bool afterTheRoot()
+    {
+        for (;;)
+        {
+            skipWhitespace();
+
+            if (! startsWith ("<!--"))
+                return p == end;
+
+            if (! comment())
                 return false;
         }
     }
