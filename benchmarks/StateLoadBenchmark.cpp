@@ -80,6 +80,7 @@ juce::MemoryBlock savedWithRootText (const std::string& piece, std::size_t block
 enum Block
 {
     saved,
+    costliestReferencesInASmallBlock,
     referencesInOneValue,
     referencesInOneValueAtTheCap,
     plainValueAtTheCap,
@@ -92,6 +93,8 @@ const juce::MemoryBlock& blockFor (int kind)
 {
     static const juce::MemoryBlock blocks[] = {
         savedBlock(),
+        // As many references in one value as the shape check lets through in a small block.
+        savedWithRootValue ("&amp;", 3900),
         // 640,000 references in 3.2 MB.
         savedWithRootValue ("&amp;", 640000 * 5 + 2048),
         savedWithRootValue ("&amp;", largestBlock),
@@ -106,7 +109,7 @@ const juce::MemoryBlock& blockFor (int kind)
 }
 
 const char* const blockNames[] = {
-    "saved", "640k references in one value", "references in one value at the cap", "plain value at the cap",
+    "saved", "costliest references in a small block", "640k references in one value", "references in one value at the cap", "plain value at the cap",
     "costliest references at the cap", "references in text at the cap", "comments at the cap",
 };
 
