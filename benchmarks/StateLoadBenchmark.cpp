@@ -115,11 +115,12 @@ const char* const blockNames[] = {
 
 using Clock = std::chrono::steady_clock;
 
-/** Times `load` of the benchmark's block beside `load` of the saved one in every iteration: the
-    time reported is the block's, `ratio_to_saved` its time over the saved block's. `prepare`
-    makes, untimed, what `load` takes (the host's stream, for the CLAP layer). */
-template <typename Prepare, typename Load>
-void timeBesideTheSavedBlock (benchmark::State& state, Prepare prepare, Load load)
+/** Times `loadBlock` of the benchmark's block beside `loadSaved` of the saved one in every
+    iteration (two instances, so that neither restore replaces what the other left): the time
+    reported is the block's, `ratio_to_saved` its time over the saved block's. `prepare` makes,
+    untimed, what a load takes (the host's stream, for the CLAP layer). */
+template <typename Prepare, typename LoadSaved, typename LoadBlock>
+void timeBesideTheSavedBlock (benchmark::State& state, Prepare prepare, LoadSaved loadSaved, LoadBlock loadBlock)
 {
     const auto& block = blockFor ((int) state.range (0));
     const auto& small = blockFor (saved);
@@ -132,9 +133,9 @@ void timeBesideTheSavedBlock (benchmark::State& state, Prepare prepare, Load loa
         auto forBlock = prepare (block);
 
         const auto start = Clock::now();
-        load (forSaved);
+        loadSaved (forSaved);
         const auto between = Clock::now();
-        accepted = load (forBlock);
+        accepted = loadBlock (forBlock);
         const auto end = Clock::now();
 
         savedTime += between - start;
@@ -148,12 +149,18 @@ void timeBesideTheSavedBlock (benchmark::State& state, Prepare prepare, Load loa
     state.counters["ratio_to_saved"] = std::chrono::duration<double> (blockTime) / std::chrono::duration<double> (savedTime);
 }
 
+const juce::MemoryBlock* unchanged (const juce::MemoryBlock& block)
+{
+    return &block;
+}
+
 void processorRestore (benchmark::State& state)
 {
-    KelvarisLumAudioProcessor processor;
-    timeBesideTheSavedBlock (
-        state, [] (const juce::MemoryBlock& block) { return &block; },
-        [&processor] (const juce::MemoryBlock* block) { return processor.restoreState (block->getData(), (int) block->getSize()); });
+    KelvarisLumAudioProcessor forSaved, forBlock;
+    const auto restoreInto = [] (KelvarisLumAudioProcessor& processor)
+    { return [&processor] (const juce::MemoryBlock* block) { return processor.restoreState (block->getData(), (int) block->getSize()); }; };
+
+    timeBesideTheSavedBlock (state, unchanged, restoreInto (forSaved), restoreInto (forBlock));
 }
 
 // The host's stream holds the bytes before it hands them over.
@@ -165,34 +172,56 @@ std::unique_ptr<ClapTest::MemoryStreams> streamOf (const juce::MemoryBlock& bloc
     return stream;
 }
 
+/** A plug-in instance of the CLAP layer with its state extension. */
+struct ClapInstance
+{
+    ClapInstance() : plugin (KelvarisLum::Clap::Plugin::create (*host.get()))
+    {
+        if (plugin != nullptr && plugin->init (plugin))
+            stateExtension = static_cast<const clap_plugin_state_t*> (plugin->get_extension (plugin, CLAP_EXT_STATE));
+    }
+
+    ~ClapInstance()
+    {
+        if (plugin != nullptr)
+            plugin->destroy (plugin);
+    }
+
+    bool load (const std::unique_ptr<ClapTest::MemoryStreams>& stream) const { return stateExtension->load (plugin, &stream->in); }
+
+    ClapTest::Host host;
+    const clap_plugin_t* plugin;
+    const clap_plugin_state_t* stateExtension = nullptr;
+};
+
 void clapStateLoad (benchmark::State& state)
 {
-    ClapTest::Host host;
-    const auto* plugin = KelvarisLum::Clap::Plugin::create (*host.get());
+    const ClapInstance forSaved, forBlock;
 
-    if (plugin == nullptr || ! plugin->init (plugin))
+    if (forSaved.stateExtension == nullptr || forBlock.stateExtension == nullptr)
     {
         state.SkipWithError ("the plug-in does not start");
         return;
     }
 
-    const auto* extension = static_cast<const clap_plugin_state_t*> (plugin->get_extension (plugin, CLAP_EXT_STATE));
-    timeBesideTheSavedBlock (state, streamOf,
-                             [&] (const std::unique_ptr<ClapTest::MemoryStreams>& stream) { return extension->load (plugin, &stream->in); });
-    plugin->destroy (plugin);
+    const auto loadInto = [] (const ClapInstance& instance)
+    { return [&instance] (const std::unique_ptr<ClapTest::MemoryStreams>& stream) { return instance.load (stream); }; };
+
+    timeBesideTheSavedBlock (state, streamOf, loadInto (forSaved), loadInto (forBlock));
 }
 
 // Only the reading of the host's stream that every load begins with: the floor of a load.
 void clapStreamRead (benchmark::State& state)
 {
-    timeBesideTheSavedBlock (state, streamOf,
-                             [] (const std::unique_ptr<ClapTest::MemoryStreams>& stream)
-                             {
-                                 juce::MemoryBlock copy;
-                                 const auto read = KelvarisLum::Clap::readWholeStream (stream->in, copy);
-                                 benchmark::DoNotOptimize (copy.getData());
-                                 return read;
-                             });
+    const auto read = [] (const std::unique_ptr<ClapTest::MemoryStreams>& stream)
+    {
+        juce::MemoryBlock copy;
+        const auto whole = KelvarisLum::Clap::readWholeStream (stream->in, copy);
+        benchmark::DoNotOptimize (copy.getData());
+        return whole;
+    };
+
+    timeBesideTheSavedBlock (state, streamOf, read, read);
 }
 
 void everyBlock (benchmark::internal::Benchmark* benchmark)
