@@ -525,17 +525,19 @@ bool Plugin::loadState (const clap_istream_t& stream)
 
     juce::MemoryBlock block;
 
-    if (! readWholeStream (stream, block) || ! isProcessorStateBlock (block, *processor))
+    // No longer than the largest block any loader takes, so its size is an int.
+    if (! readWholeStream (stream, block))
         return false;
 
+    // Values the host set before must not override the state it now loads.
     parameters->syncHostChanges();
 
     // The host asked for this state and reads the values back itself: reporting them as
     // changes, or asking it to rescan them, makes hosts take the load for a user edit and
-    // mark the project modified as soon as it is opened.
+    // mark the project modified as soon as it is opened. The block is read once: the restore
+    // says whether it qualified.
     const ParameterBridge::ScopedSilence silence (*parameters);
-    processor->setStateInformation (block.getData(), (int) block.getSize());
-    return true;
+    return lum->restoreState (block.getData(), (int) block.getSize());
 }
 
 //==============================================================================

@@ -9,6 +9,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -29,7 +30,14 @@ bool isXmlWhitespace (char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// In a text of the checked shape: whether the root's start tag ends right after its name.
+// How much of the file the framework's first reading takes (XmlDocument's outer-element pass):
+// the root's whole start tag must lie within it.
+constexpr std::size_t firstReadingBytes = 8192;
+
+// In a text of the checked shape: whether the root's start tag comes right after the
+// declaration, ends right after its name and within the framework's first reading. The
+// framework writes nothing else before the root; a comment or processing instruction there
+// (which the shape allows in a state) is not looked through here, so such a file is set aside.
 bool rootHasNoAttributes (const char* text, std::size_t numBytes)
 {
     std::size_t i = 0;
@@ -38,7 +46,7 @@ bool rootHasNoAttributes (const char* text, std::size_t numBytes)
         ++i;
 
     // The shape allows no raw ">" inside the declaration's values: its first "?>" ends it.
-    if (numBytes - i >= 2 && text[i] == '<' && text[i + 1] == '?')
+    if (numBytes - i >= 5 && std::strncmp (text + i, "<?xml", 5) == 0)
     {
         while (i + 1 < numBytes && ! (text[i] == '?' && text[i + 1] == '>'))
             ++i;
@@ -49,12 +57,18 @@ bool rootHasNoAttributes (const char* text, std::size_t numBytes)
             ++i;
     }
 
-    i += 1 + std::strlen (settingsRootTag);
+    const auto nameLength = std::strlen (settingsRootTag);
+
+    if (numBytes - std::min (i, numBytes) < 1 + nameLength || text[i] != '<'
+        || ! juce::CharacterFunctions::isLetter ((juce::juce_wchar) (unsigned char) text[i + 1]))
+        return false;
+
+    i += 1 + nameLength;
 
     while (i < numBytes && isXmlWhitespace (text[i]))
         ++i;
 
-    return i < numBytes && (text[i] == '>' || text[i] == '/');
+    return i < numBytes && i < firstReadingBytes && (text[i] == '>' || text[i] == '/');
 }
 
 bool isReadableText (const juce::MemoryBlock& bytes)

@@ -97,8 +97,9 @@ INSTANTIATE_TEST_SUITE_P (
     ::testing::Values (
         SettingsTextCase { "ProcessingInstruction",
                            [] (const std::string& written) { return replaced (written, "</PROPERTIES>", "<?" "?></PROPERTIES>"); } },
-        SettingsTextCase { "Comment",
-                           [] (const std::string& written) { return replaced (written, "</PROPERTIES>", "<!-- x --></PROPERTIES>"); } },
+        // A CDATA section is text, which no value may hold beside elements.
+        SettingsTextCase { "CdataSection",
+                           [] (const std::string& written) { return replaced (written, "</PROPERTIES>", "<![CDATA[x]]></PROPERTIES>"); } },
         SettingsTextCase { "CutShort", [] (const std::string& written) { return written.substr (0, written.size() / 2); } },
         // The framework's settings reader writes a value's element again on one line, and
         // crashes where text and elements mix.
@@ -112,6 +113,18 @@ INSTANTIATE_TEST_SUITE_P (
         // The framework's first reading takes the first 8 KiB only: a root's attributes could be cut there.
         SettingsTextCase { "RootWithAnAttribute",
                            [] (const std::string& written) { return replaced (written, "<PROPERTIES>", "<PROPERTIES a=\"1\">"); } },
+        // The framework writes nothing but the declaration before the root; the check does not
+        // look through anything else there for the root's attributes.
+        SettingsTextCase { "CommentBeforeTheRoot",
+                           [] (const std::string& written) { return replaced (written, "<PROPERTIES>", "<!-- x --><PROPERTIES>"); } },
+        SettingsTextCase { "ProcessingInstructionBeforeTheRoot",
+                           [] (const std::string& written) { return replaced (written, "<PROPERTIES>", "<?x y?><PROPERTIES>"); } },
+        SettingsTextCase { "CommentHidingTheRootsAttribute",
+                           [] (const std::string& written)
+                           { return replaced (written, "<PROPERTIES>", "<!--1234567>--><PROPERTIES a=\"1\">"); } },
+        // Beyond the first reading the framework finds no root and starts from nothing.
+        SettingsTextCase { "RootBeyondTheFirstReading",
+                           [] (const std::string& written) { return replaced (written, "<PROPERTIES>", std::string (8192, ' ') + "<PROPERTIES>"); } },
         SettingsTextCase { "ByteOrderMark", [] (const std::string& written) { return "\xEF\xBB\xBF" + written; } },
         SettingsTextCase { "ZeroByte", [] (const std::string& written) { return written + std::string (1, '\0'); } },
         SettingsTextCase { "Empty", [] (const std::string&) { return std::string(); } },
@@ -119,6 +132,12 @@ INSTANTIATE_TEST_SUITE_P (
                            [] (const std::string& written)
                            { return written + std::string (KelvarisLum::maxSettingsFileBytes - written.size() + 1, ' '); } }),
     KelvarisLumTesting::NamedCase());
+
+// The framework's reader skips a comment that a person added by hand.
+TEST (SettingsCheck, ACommentInsideTheRootIsReadable)
+{
+    EXPECT_TRUE (readable (replaced (textOf (frameworkWrittenSettings()), "</PROPERTIES>", "<!-- x --></PROPERTIES>")));
+}
 
 TEST (SettingsCheck, TheLargestFileIsReadable)
 {

@@ -12,6 +12,7 @@
 #include "processor/StateBlockReader.h"
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <thread>
 
@@ -548,6 +549,30 @@ TEST (ClapStreams, AStreamUpToTheCapIsReadWholeAndOneByteMoreIsRefused)
     clap_istream_t stream { &tooLong, read };
     juce::MemoryBlock block;
     EXPECT_FALSE (KelvarisLum::Clap::readWholeStream (stream, block));
+}
+
+// The layer makes room at once for the length a state block's header states; the stream is
+// still read to its end, whatever the header says.
+TEST (ClapStreams, AStreamIsReadWholeWhateverItsHeaderStates)
+{
+    for (const std::int32_t stated : { 5000, 10, 4000000, -1, std::numeric_limits<std::int32_t>::max() })
+    {
+        juce::MemoryOutputStream bytes;
+        bytes.writeInt (0x21324356);
+        bytes.writeInt (stated);
+
+        for (int i = 0; i < 5000; ++i)
+            bytes.writeByte ((char) ('a' + i % 26));
+
+        MemoryStreams stream;
+        const auto* data = static_cast<const unsigned char*> (bytes.getData());
+        stream.data.assign (data, data + bytes.getDataSize());
+        stream.maxPiece = 4093;
+        juce::MemoryBlock block;
+
+        ASSERT_TRUE (KelvarisLum::Clap::readWholeStream (stream.in, block)) << stated;
+        EXPECT_EQ (block, bytes.getMemoryBlock()) << stated;
+    }
 }
 
 TEST_F (ClapLayer, AnEditorThatResizesItselfAsksTheHostForRoom)
