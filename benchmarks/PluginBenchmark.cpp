@@ -8,7 +8,7 @@
 #include "host/StateBlock.h"
 
 /* The effect as a host meets it: the built VST3 bundle loaded through the framework's VST3
-   hosting, its processBlock timed. With KELVARIS_COMPARE_VST3 set to another build's bundle
+   hosting, its processBlock and its state restore timed. With KELVARIS_COMPARE_VST3 set to another build's bundle
    (for example an older release), both run side by side on the same input in one run. */
 namespace
 {
@@ -113,7 +113,58 @@ void pluginProcessBlock (benchmark::State& state)
         if (instance != nullptr)
             instance->releaseResources();
 }
+
+// State texts for the restore through the built bundle, each in the host's own state.
+enum StateKind
+{
+    savedState,
+    referencesInOneValue,
+    refusedOnItsFirstBytes
+};
+
+juce::MemoryBlock hostStateFor (int kind)
+{
+    auto values = StateBlock::defaultParameterValues();
+    values.set ("mix", "0.5");
+    const auto saved = StateBlock::effectState (values, { { 0, 220.0, -3.0 }, { 1, 880.0, 4.5 }, { 2, 3300.0, -9.0 } }, 1);
+
+    if (kind == savedState)
+        return StateBlock::vst3HostState (StateBlock::wrap (saved));
+
+    // 640,000 references in one value, 3.2 MB.
+    const auto withReferences = saved.replace ("<PARAMETERS", "<PARAMETERS note=\"" + juce::String::repeatedString ("&amp;", 640000) + "\"");
+    auto block = StateBlock::wrap (withReferences);
+
+    // The same bytes with the magic number spoilt: what carrying them costs the host and the
+    // framework's wrapper, for the plug-in looks no further than the first four bytes.
+    if (kind == refusedOnItsFirstBytes)
+        static_cast<char*> (block.getData())[0] ^= 1;
+
+    return StateBlock::vst3HostState (block);
+}
+
+/** Argument: the state's kind. */
+void pluginStateRestore (benchmark::State& state)
+{
+    auto ours = loadPlugin (KELVARIS_VST3_BUNDLE, 48000.0, 512);
+
+    if (ours == nullptr)
+    {
+        state.SkipWithError ("the VST3 bundle did not load");
+        return;
+    }
+
+    const auto hostState = hostStateFor ((int) state.range (0));
+    const char* const labels[] = { "saved", "640k references in one value", "the same refused on its first bytes" };
+    state.SetLabel (labels[state.range (0)]);
+    state.counters["host_state_bytes"] = (double) hostState.getSize();
+
+    for (auto _ : state)
+        ours->setStateInformation (hostState.getData(), (int) hostState.getSize());
+}
 } // namespace
+
+BENCHMARK (pluginStateRestore)->ArgName ("state")->DenseRange (savedState, refusedOnItsFirstBytes)->Unit (benchmark::kMicrosecond);
 
 BENCHMARK (pluginProcessBlock)
     ->ArgNames ({ "rate", "block", "stages" })

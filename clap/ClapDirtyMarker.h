@@ -6,8 +6,9 @@
 
 namespace KelvarisLum::Clap
 {
-/** Tells the host that the project changed when the processor's state changes outside its
-    parameters (the node table), so that the host offers to save it. */
+/** Tells the host that the project changed, so that it offers to save it: at once when the
+    processor's state changes outside its parameters (the node table), and through markDirty
+    for the user's parameter edits, once the host has heard of them. */
 class DirtyMarker : public juce::AudioProcessorListener
 {
 public:
@@ -16,15 +17,22 @@ public:
     {
     }
 
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    /** Main thread only. */
+    void markDirty()
     {
-        // The host takes this call on its main thread only, where the editor makes its edits.
-        if (details.nonParameterStateChanged && hostState != nullptr && hostState->mark_dirty != nullptr
-            && juce::MessageManager::existsAndIsCurrentThread())
+        if (hostState != nullptr && hostState->mark_dirty != nullptr)
             hostState->mark_dirty (&host);
     }
 
-    // Parameter values and gestures reach the host through the params extension.
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        // The host takes this call on its main thread only, where the editor makes its edits.
+        if (details.nonParameterStateChanged && juce::MessageManager::existsAndIsCurrentThread())
+            markDirty();
+    }
+
+    // Parameter values and gestures reach the host through the params extension, and so
+    // does their mark (see ParameterBridge::takeDeliveredEdits).
     void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
 
 private:

@@ -242,6 +242,16 @@ bool ParameterBridge::hasChangesForMainThread() const
     return pendingSync.load() != 0;
 }
 
+bool ParameterBridge::hasDeliveredEdits() const
+{
+    return editsDelivered.load();
+}
+
+bool ParameterBridge::takeDeliveredEdits()
+{
+    return editsDelivered.exchange (false);
+}
+
 void ParameterBridge::syncHostChanges()
 {
     const auto pending = pendingSync.exchange (0);
@@ -349,10 +359,15 @@ bool ParameterBridge::sendOwnChange (const clap_output_events_t& events, const P
     if (! pushOwnChange (events, change))
         return false;
 
+    const auto completesAnEdit = isEnd || (! isBegin && (gesturesOpenAtHost & bit) == 0);
+
     if (isBegin)
         gesturesOpenAtHost |= bit;
     else if (isEnd)
         gesturesOpenAtHost &= ~bit;
+
+    if (completesAnEdit)
+        editsDelivered.store (true);
 
     return true;
 }

@@ -52,6 +52,12 @@ public:
     /** Main thread: lets the framework and the editor see the values the host has set. */
     void syncHostChanges();
 
+    /** Whether a user's edit has reached the host whole (a gesture's end, or a value outside
+        any gesture) since the last take; each is taken once. The host is told that the
+        project changed only then, on its main thread, so that it already holds the value. */
+    bool hasDeliveredEdits() const;
+    bool takeDeliveredEdits();
+
     /** Main thread: while one exists, parameter changes are not reported back to the host
         (state restore, replaying host values). */
     class ScopedSilence
@@ -104,6 +110,7 @@ private:
     std::uint32_t gesturesOpenAtHost = 0;
     // Parameters the host has set whose framework side still has to catch up.
     std::atomic<std::uint32_t> pendingSync { 0 };
+    std::atomic<bool> editsDelivered { false };
     std::atomic<bool> silenced { false };
 
     JUCE_DECLARE_NON_COPYABLE (ParameterBridge)

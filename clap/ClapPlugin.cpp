@@ -455,7 +455,7 @@ clap_process_status Plugin::process (const clap_process_t* process)
     process->audio_outputs[0].constant_mask = 0;
     parameters->writeOwnChanges (process->out_events);
 
-    if (parameters->hasChangesForMainThread() && host.request_callback != nullptr)
+    if (hasWorkForMainThread() && host.request_callback != nullptr)
         host.request_callback (&host);
 
     return CLAP_PROCESS_CONTINUE;
@@ -471,9 +471,27 @@ void Plugin::flushParameters (const clap_input_events_t* in, const clap_output_e
     parameters->writeOwnChanges (out);
 
     if (! isActive())
+    {
         parameters->syncHostChanges();
-    else if (parameters->hasChangesForMainThread() && host.request_callback != nullptr)
+        markDeliveredEdits();
+    }
+    else if (hasWorkForMainThread() && host.request_callback != nullptr)
+    {
         host.request_callback (&host);
+    }
+}
+
+bool Plugin::hasWorkForMainThread() const
+{
+    return parameters->hasChangesForMainThread() || parameters->hasDeliveredEdits();
+}
+
+void Plugin::markDeliveredEdits()
+{
+    // Some hosts (qtractor) apply a plug-in's own parameter change without taking it for an
+    // edit of the project: the mark makes sure that saving is offered, once per edit.
+    if (parameters->takeDeliveredEdits())
+        dirtyMarker->markDirty();
 }
 
 void Plugin::onMainThread()
@@ -482,6 +500,7 @@ void Plugin::onMainThread()
         return;
 
     parameters->syncHostChanges();
+    markDeliveredEdits();
     loop->dispatchPending();
 }
 
@@ -506,17 +525,19 @@ bool Plugin::loadState (const clap_istream_t& stream)
 
     juce::MemoryBlock block;
 
-    if (! readWholeStream (stream, block) || ! isProcessorStateBlock (block, *processor))
+    // No longer than the largest block any loader takes, so its size is an int.
+    if (! readWholeStream (stream, block))
         return false;
 
+    // Values the host set before must not override the state it now loads.
     parameters->syncHostChanges();
 
     // The host asked for this state and reads the values back itself: reporting them as
     // changes, or asking it to rescan them, makes hosts take the load for a user edit and
-    // mark the project modified as soon as it is opened.
+    // mark the project modified as soon as it is opened. The block is read once: the restore
+    // says whether it qualified.
     const ParameterBridge::ScopedSilence silence (*parameters);
-    processor->setStateInformation (block.getData(), (int) block.getSize());
-    return true;
+    return lum->restoreState (block.getData(), (int) block.getSize());
 }
 
 //==============================================================================

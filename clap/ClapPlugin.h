@@ -79,6 +79,11 @@ private:
     /** The MIDI form of a note or MIDI event, false for one the processor cannot take. */
     static bool midiMessageFor (const clap_event_header_t& event, juce::MidiMessage& message);
     void processChunk (const clap_process_t& process, uint32_t start, uint32_t frames);
+    /** Whether the main thread has work from the audio thread: host values to catch up with,
+        user edits to mark the project dirty for. */
+    bool hasWorkForMainThread() const;
+    /** Main thread: tells the host that the project changed for the edits it has heard of. */
+    void markDeliveredEdits();
 
     static constexpr std::uint64_t magic = 0x4b4c554d434c4150ull;
     std::uint64_t check = magic;

@@ -5,7 +5,7 @@
 #include "processor/StateBlockReader.h"
 
 #include <algorithm>
-#include <limits>
+#include <cstdint>
 
 namespace KelvarisLum::Clap
 {
@@ -14,6 +14,26 @@ namespace
 // The one limit of every loader; stops a runaway stream.
 constexpr std::size_t maxStateBytes = KelvarisLum::maxStateBlockBytes;
 constexpr std::size_t firstReadBytes = 4096;
+constexpr std::size_t headerBytes = 8;
+
+// The size a full block grows to: double, so that a long stream costs linear time, or at once
+// the whole block that a state block's header says follows (copying megabytes as the block
+// doubled cost the load of a large block as much again as reading it); one byte of room beyond
+// the largest state tells a stream that goes on from one that ends.
+std::size_t grownSize (const juce::MemoryBlock& block, std::size_t used)
+{
+    auto size = std::max (firstReadBytes, 2 * used);
+
+    if (used >= headerBytes)
+    {
+        const auto statedTextBytes = (std::int32_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (block.getData()) + 4);
+
+        if (statedTextBytes > 0)
+            size = std::max (size, headerBytes + (std::size_t) statedTextBytes + 2);
+    }
+
+    return std::min (size, maxStateBytes + 1);
+}
 } // namespace
 
 bool writeWholeBlock (const clap_ostream_t& stream, const juce::MemoryBlock& block)
@@ -43,8 +63,6 @@ bool readWholeStream (const clap_istream_t& stream, juce::MemoryBlock& block)
     if (stream.read == nullptr)
         return false;
 
-    // The block doubles whenever it is full, so that a long stream costs linear time; one
-    // byte of room beyond the largest state tells a stream that goes on from one that ends.
     block.setSize (0);
     std::size_t used = 0;
 
@@ -55,7 +73,7 @@ bool readWholeStream (const clap_istream_t& stream, juce::MemoryBlock& block)
             if (used > maxStateBytes)
                 return false;
 
-            block.setSize (std::min (std::max (firstReadBytes, 2 * used), maxStateBytes + 1));
+            block.setSize (grownSize (block, used));
         }
 
         const auto room = block.getSize() - used;
@@ -72,15 +90,6 @@ bool readWholeStream (const clap_istream_t& stream, juce::MemoryBlock& block)
 
         used += (std::size_t) result;
     }
-}
-
-bool isProcessorStateBlock (const juce::MemoryBlock& block, const juce::AudioProcessor& processor)
-{
-    if (block.getSize() == 0 || block.getSize() > (std::size_t) std::numeric_limits<int>::max())
-        return false;
-
-    // The same reader the processor uses, so the answer matches what it will accept.
-    return KelvarisLum::readStateBlock (block.getData(), (int) block.getSize(), KelvarisLum::parameterIdsOf (processor)) != nullptr;
 }
 
 //==============================================================================

@@ -4,11 +4,6 @@
 
 #include <juce_core/juce_core.h>
 
-namespace juce
-{
-class AudioProcessor;
-}
-
 namespace KelvarisLum::Clap
 {
 /** Writes the whole block, however many pieces the stream takes it in. */
@@ -17,9 +12,6 @@ bool writeWholeBlock (const clap_ostream_t& stream, const juce::MemoryBlock& blo
 /** Reads the stream to its end into the block (replacing what it held); false on a read error
     or a stream longer than any loader takes (KelvarisLum::maxStateBlockBytes). */
 bool readWholeStream (const clap_istream_t& stream, juce::MemoryBlock& block);
-
-/** True when the data is a state block the processor would accept: the processor's own check. */
-bool isProcessorStateBlock (const juce::MemoryBlock& block, const juce::AudioProcessor& processor);
 
 const clap_plugin_state_t* stateExtension();
 } // namespace KelvarisLum::Clap

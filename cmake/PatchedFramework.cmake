@@ -1,21 +1,26 @@
-# The one change this project makes to the framework, which otherwise is used where Debian
-# installed it: the VST3 wrapper of JUCE 7.0.5 forgets every registration of a host's run loop
-# when one editor closes (cmake/patches/ says why). The patch is applied at configure time to a
-# copy of the wrapper's module, juce_audio_plugin_client, in the build tree, and the plug-in's
-# VST3 target compiles the wrapper from that copy. Every build configured from this tree does
-# so: the Release build, the sanitizer builds and the Windows cross build.
+# The changes this project makes to the framework, which otherwise is used where Debian
+# installed it: two mends of the VST3 wrapper of JUCE 7.0.5 (cmake/patches/ says why of each).
+# The patches are applied at configure time, in the order listed, to one copy of the wrapper's
+# module, juce_audio_plugin_client, in the build tree, and the plug-in's VST3 target compiles the
+# wrapper from that copy. Every build configured from this tree does so: the Release build, the
+# sanitizer builds and the Windows cross build.
 #
-# A patch that does not apply exactly (another framework version or revision, or an edited
-# patch) stops the configuration with a message rather than building an unmended wrapper.
+# A patch that does not apply exactly (another framework version or revision, an edited patch,
+# or patches listed in another order) stops the configuration with a message rather than
+# building an unmended wrapper.
 
 set(KELVARIS_FRAMEWORK_PATCH_VERSION 7.0.5)
-set(KELVARIS_FRAMEWORK_PATCH
-    ${CMAKE_CURRENT_LIST_DIR}/patches/juce-${KELVARIS_FRAMEWORK_PATCH_VERSION}-vst3-one-run-loop-entry-per-editor.patch)
+
+# In the order they are applied: each is made against the wrapper as the ones before leave it.
+set(patches ${CMAKE_CURRENT_LIST_DIR}/patches/juce-${KELVARIS_FRAMEWORK_PATCH_VERSION})
+set(KELVARIS_FRAMEWORK_PATCHES
+    ${patches}-vst3-one-run-loop-entry-per-editor.patch
+    ${patches}-vst3-param-values-changed-after-set-component-state.patch)
+unset(patches)
 
 function(kelvaris_patch_vst3_wrapper)
     set(module juce_audio_plugin_client)
-    set(patch ${KELVARIS_FRAMEWORK_PATCH})
-    set(fail_hint "The patch ${patch} was made for JUCE ${KELVARIS_FRAMEWORK_PATCH_VERSION}; check whether this framework still needs it and make the patch again from the framework's file.")
+    set(fail_hint "The patches were made for JUCE ${KELVARIS_FRAMEWORK_PATCH_VERSION}; check whether this framework still needs each of them and make it again from the framework's file.")
 
     if(NOT JUCE_VERSION VERSION_EQUAL KELVARIS_FRAMEWORK_PATCH_VERSION)
         message(FATAL_ERROR "Found JUCE ${JUCE_VERSION}. ${fail_hint}")
@@ -39,17 +44,19 @@ function(kelvaris_patch_vst3_wrapper)
 
     # No fuzz and no offset: context that moved means a framework that differs from the one the
     # patch was made for.
-    execute_process(
-        COMMAND ${KELVARIS_PATCH_PROGRAM} -p1 --forward --batch --fuzz=0 --no-backup-if-mismatch
-                --reject-file=- --input=${patch}
-        WORKING_DIRECTORY ${staging}
-        RESULT_VARIABLE result
-        OUTPUT_VARIABLE output
-        ERROR_VARIABLE output)
+    foreach(patch IN LISTS KELVARIS_FRAMEWORK_PATCHES)
+        execute_process(
+            COMMAND ${KELVARIS_PATCH_PROGRAM} -p1 --forward --batch --fuzz=0 --no-backup-if-mismatch
+                    --reject-file=- --input=${patch}
+            WORKING_DIRECTORY ${staging}
+            RESULT_VARIABLE result
+            OUTPUT_VARIABLE output
+            ERROR_VARIABLE output)
 
-    if(NOT result EQUAL 0 OR output MATCHES "offset|fuzz|already applied")
-        message(FATAL_ERROR "The framework patch does not apply cleanly to ${original}:\n${output}\n${fail_hint}")
-    endif()
+        if(NOT result EQUAL 0 OR output MATCHES "offset|fuzz|already applied")
+            message(FATAL_ERROR "The framework patch ${patch} does not apply cleanly to ${original}:\n${output}\n${fail_hint}")
+        endif()
+    endforeach()
 
     # Into the copy that is compiled, writing only what changed, so that configuring again
     # rebuilds nothing.
@@ -63,7 +70,8 @@ function(kelvaris_patch_vst3_wrapper)
 
     # A changed patch or framework file configures again.
     file(GLOB_RECURSE original_files LIST_DIRECTORIES FALSE ${original}/*)
-    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${patch} ${original_files})
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+        ${KELVARIS_FRAMEWORK_PATCHES} ${original_files})
 
     set(KELVARIS_PATCHED_MODULES_DIR ${patched_modules} PARENT_SCOPE)
 endfunction()

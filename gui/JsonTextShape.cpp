@@ -28,6 +28,7 @@ juce::String findJsonTextFault (const juce::String& jsonText)
     auto part = Part::none;
     int digits = 0;
     int depth = 0;
+    int members = 0;
 
     for (auto p = jsonText.getCharPointer(); ! p.isEmpty();)
     {
@@ -89,6 +90,10 @@ juce::String findJsonTextFault (const juce::String& jsonText)
         else if (c == ']' || c == '}')
         {
             --depth;
+        }
+        else if (c == ':' && ++members > maxJsonMembers)
+        {
+            return "objects hold more than " + juce::String (maxJsonMembers) + " members in all";
         }
     }
 

@@ -1,5 +1,7 @@
 #include "PluginProcessor.h"
 
+#include "dsp/BrokenSamples.h"
+
 #include <cmath>
 
 static_assert (KelvarisLum::Dsp::ResonatorBank::maxSlots == KelvarisLumAudioProcessor::kMaxNodes
@@ -129,7 +131,10 @@ void KelvarisLumAudioProcessor::prepareWorkBuffers (const juce::AudioBuffer<floa
     for (int c = 0; c < channels; ++c)
     {
         dryBuffer.copyFrom (c, 0, buffer, c, 0, numSamples);
-        filterInputBuffer.copyFrom (c, 0, buffer, c, 0, numSamples);
+        // The filters hear a broken sample as silence (the noise added later still plays);
+        // the dry part plays it as it came, limited like every output sample.
+        KelvarisLum::Dsp::copyWithBrokenSamplesSilenced (buffer.getReadPointer (c),
+                                                         filterInputBuffer.getWritePointer (c), numSamples);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "PluginProcessor.h"
 
+#include "dsp/BrokenSamples.h"
+
 #include <cmath>
 
 void KelvarisLumAudioProcessor::requestOutputMatch()
@@ -66,7 +68,10 @@ void KelvarisLumAudioProcessor::accumulateOutputMatch (const juce::AudioBuffer<f
 
         for (int j = 0; j < counted; ++j)
         {
-            matchDrySumSquares += (double) drySamples[j] * (double) drySamples[j];
+            // The dry level as the filters heard it: one broken sample would outweigh the
+            // whole window and ask for the loudest output gain.
+            const auto drySample = KelvarisLum::Dsp::isBrokenSample (drySamples[j]) ? 0.0 : (double) drySamples[j];
+            matchDrySumSquares += drySample * drySample;
 
             if (wetSamples != nullptr)
             {

@@ -83,6 +83,9 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    /** setStateInformation, telling whether the block qualified (one that does not changes
+        nothing): for a loader that must answer its host without reading the block twice. */
+    bool restoreState (const void* data, int sizeInBytes);
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 

@@ -212,10 +212,15 @@ void KelvarisLumAudioProcessor::getStateInformation (juce::MemoryBlock& destData
 
 void KelvarisLumAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    restoreState (data, sizeInBytes);
+}
+
+bool KelvarisLumAudioProcessor::restoreState (const void* data, int sizeInBytes)
+{
     auto root = KelvarisLum::readStateBlock (data, sizeInBytes, KelvarisLum::parameterIdsOf (*this));
 
     if (root == nullptr)
-        return;
+        return false;
 
     removeRepeatedAttributes (*root);
 
@@ -253,7 +258,7 @@ void KelvarisLumAudioProcessor::setStateInformation (const void* data, int sizeI
     auto restored = juce::ValueTree::fromXml (*root);
 
     if (! restored.isValid())
-        return;
+        return false;
 
     parameters.replaceState (restored);
 
@@ -262,4 +267,6 @@ void KelvarisLumAudioProcessor::setStateInformation (const void* data, int sizeI
         nodes = table;
         selectedNode = (selection >= -1 && selection < kMaxNodes) ? selection : -1;
     }
+
+    return true;
 }

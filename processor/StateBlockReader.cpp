@@ -101,8 +101,9 @@ std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBy
     const auto textBytes = zero != nullptr ? (std::size_t) (zero - text) : available;
 
     // The framework's parser recurses once a level, loops for ever on some processing
-    // instructions and reads past a reference cut short; it only ever sees a text of the
-    // shape our own writers give.
+    // instructions, reads past a reference cut short and copies a value whole for every
+    // reference in it; it only ever sees a text of the shape our own writers and a person
+    // editing a preset give.
     if (! hasSavedXmlShape (text, textBytes, stateTreeType))
         return {};
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace KelvarisLum
 {
@@ -93,39 +94,31 @@ unsigned char lowerCase (unsigned char c)
     return (c >= 'A' && c <= 'Z') ? (unsigned char) (c - 'A' + 'a') : c;
 }
 
+std::size_t referenceAllowanceFor (std::size_t numBytes)
+{
+    constexpr auto most = std::numeric_limits<std::size_t>::max();
+
+    if (numBytes > (most - xmlReferenceAllowanceBytes) / xmlReferencePasses)
+        return most;
+
+    return xmlReferencePasses * numBytes + xmlReferenceAllowanceBytes;
+}
+
 /** One pass over the text. Each step moves `p` forward or fails, so the time is linear; the
     open elements are kept as (start, length) of their names in a fixed array. */
 class ShapeScanner
 {
 public:
     ShapeScanner (const char* text, std::size_t numBytes, XmlText textBetweenElements)
-        : p (reinterpret_cast<const unsigned char*> (text)), end (p + numBytes), textAllowed (textBetweenElements == XmlText::allowed)
+        : p (reinterpret_cast<const unsigned char*> (text)), end (p + numBytes),
+          textAllowed (textBetweenElements == XmlText::allowed),
+          referenceAllowance (referenceAllowanceFor (numBytes))
     {
     }
 
     bool scan (const char* rootTag)
     {
-        skipWhitespace();
-
-        // The framework's reader takes "<?xml" and skips to the first "?>".
-        if (startsWith ("<?xml") && p + 5 < end && isXmlWhitespace (p[5]))
-        {
-            p += 5;
-
-            if (! declaration())
-                return false;
-
-            skipWhitespace();
-        }
-
-        if (! startsWith ("<") || ! namesRoot (p + 1, rootTag))
-            return false;
-
-        if (! elementTree())
-            return false;
-
-        skipWhitespace();
-        return p == end;
+        return prolog() && startsWith ("<") && namesRoot (p + 1, rootTag) && elementTree() && afterTheRoot();
     }
 
 private:
@@ -164,18 +157,21 @@ private:
         return (std::size_t) (q - start);
     }
 
-    bool namesRoot (const unsigned char* name, const char* rootTag) const
+    static bool sameNameIgnoringCase (const unsigned char* name, std::size_t length, const char* other)
     {
-        const auto length = nameLengthAt (name);
-
-        if (length != std::strlen (rootTag))
+        if (length != std::strlen (other))
             return false;
 
         for (std::size_t i = 0; i < length; ++i)
-            if (lowerCase (name[i]) != lowerCase ((unsigned char) rootTag[i]))
+            if (lowerCase (name[i]) != lowerCase ((unsigned char) other[i]))
                 return false;
 
         return true;
+    }
+
+    bool namesRoot (const unsigned char* name, const char* rootTag) const
+    {
+        return sameNameIgnoringCase (name, nameLengthAt (name), rootTag);
     }
 
     // From the root's "<" to just after its end.
@@ -189,7 +185,7 @@ private:
             if (depth == 0)
                 return true;
 
-            if (! text())
+            if (! content())
                 return false;
         }
     }
@@ -212,7 +208,7 @@ private:
     {
         const auto length = nameLengthAt (p);
 
-        if (length == 0 || depth == maxXmlDepth || ++elements > maxXmlElements)
+        if (length == 0 || depth == maxXmlDepth || ! countNode())
             return false;
 
         open[(std::size_t) depth++] = { p, length };
@@ -270,6 +266,11 @@ private:
         return true;
     }
 
+    bool countNode()
+    {
+        return ++nodes <= maxXmlElements;
+    }
+
     // name, "=", a quoted value; white space around the "=".
     bool attribute (bool referencesAllowed)
     {
@@ -291,10 +292,22 @@ private:
             return false;
 
         const auto quote = *p++;
+        const auto* valueStart = p;
+        auto inPlainRun = false;
 
         while (p < end && *p != quote)
+        {
+            // The parser appends each reference and each run of plain characters on its own.
+            const auto isReference = *p == '&';
+
+            if ((isReference || ! inPlainRun) && ! chargeAppend ((std::size_t) (p - valueStart)))
+                return false;
+
+            inPlainRun = ! isReference;
+
             if (! character (referencesAllowed))
                 return false;
+        }
 
         if (p == end)
             return false;
@@ -303,14 +316,42 @@ private:
         return true;
     }
 
-    // Text up to the next "<", which must come.
-    bool text()
+    // An append to a value that already holds up to this many bytes.
+    bool chargeAppend (std::size_t valueBytesSoFar)
     {
-        while (p < end && *p != '<')
-            if (! (textAllowed ? character (true) : skipWhitespace()))
-                return false;
+        referenceCost += valueBytesSoFar;
+        return referenceCost <= referenceAllowance;
+    }
 
-        return p < end;
+    // What stands between a start tag and the next tag: text, comments and CDATA sections.
+    bool content()
+    {
+        while (p < end)
+        {
+            if (*p == '<')
+            {
+                if (startsWith ("<!--"))
+                {
+                    if (! comment())
+                        return false;
+                }
+                else if (startsWith ("<![CDATA["))
+                {
+                    if (! textAllowed || ! cdataSection())
+                        return false;
+                }
+                else
+                {
+                    return true;
+                }
+            }
+            else if (! (textAllowed ? character (true) : skipWhitespace()))
+            {
+                return false;
+            }
+        }
+
+        return false;
     }
 
     // One character of text or of an attribute value, or one reference.
@@ -323,6 +364,14 @@ private:
 
         if (c == '<' || c == '>')
             return false;
+
+        return anyCharacter();
+    }
+
+    // One character that XML allows, whatever it is.
+    bool anyCharacter()
+    {
+        const auto c = *p;
 
         if (c < 0x80)
         {
@@ -337,6 +386,57 @@ private:
 
         p += length;
         return true;
+    }
+
+    // Characters up to and past the first `terminator`, which must come.
+    bool skipPast (const char* terminator)
+    {
+        const auto first = (unsigned char) terminator[0];
+
+        while (p < end && ! (*p == first && startsWith (terminator)))
+            if (! anyCharacter())
+                return false;
+
+        if (p == end)
+            return false;
+
+        p += std::strlen (terminator);
+        return true;
+    }
+
+    // At "<!--". The framework looks for the end after the opening, so "<!-->" ends nothing.
+    bool comment()
+    {
+        p += 4;
+        return skipPast ("-->");
+    }
+
+    // At "<![CDATA[". The framework makes a text node of each.
+    bool cdataSection()
+    {
+        p += 9;
+        return countNode() && skipPast ("]]>");
+    }
+
+    // At "<?": a target other than the declaration's, then "?>" or white space and any text up
+    // to the first "?>".
+    bool processingInstruction()
+    {
+        p += 2;
+        const auto length = nameLengthAt (p);
+
+        if (length == 0 || sameNameIgnoringCase (p, length, "xml"))
+            return false;
+
+        p += length;
+
+        if (startsWith ("?>"))
+        {
+            p += 2;
+            return true;
+        }
+
+        return skipWhitespace() && skipPast ("?>");
     }
 
     bool reference()
@@ -415,12 +515,65 @@ private:
         }
     }
 
+    // Up to the root's "<": white space, the declaration, then comments, processing
+    // instructions and white space, all of which the framework's reader skips.
+    bool prolog()
+    {
+        skipWhitespace();
+
+        // The framework's reader takes "<?xml" and skips to the first "?>".
+        if (startsWith ("<?xml") && p + 5 < end && isXmlWhitespace (p[5]))
+        {
+            p += 5;
+
+            if (! declaration())
+                return false;
+        }
+
+        for (;;)
+        {
+            skipWhitespace();
+
+            if (startsWith ("<!--"))
+            {
+                if (! comment())
+                    return false;
+            }
+            else if (startsWith ("<?"))
+            {
+                if (! processingInstruction())
+                    return false;
+            }
+            else
+            {
+                return true;
+            }
+        }
+    }
+
+    // The framework's reader stops at the root's end; comments after it are harmless.
+    bool afterTheRoot()
+    {
+        for (;;)
+        {
+            skipWhitespace();
+
+            if (! startsWith ("<!--"))
+                return p == end;
+
+            if (! comment())
+                return false;
+        }
+    }
+
     const unsigned char* p;
     const unsigned char* const end;
     const bool textAllowed;
+    const std::size_t referenceAllowance;
+    std::size_t referenceCost = 0;
     std::array<OpenElement, (std::size_t) maxXmlDepth> open {};
     int depth = 0;
-    int elements = 0;
+    int nodes = 0;
 };
 } // namespace
 

@@ -15,6 +15,13 @@ namespace
 // A modal dialog of the window (Audio/MIDI settings, a file chooser) refers to the holder
 // and its device manager; dismissed ones are deleted by the next turns of the message loop.
 constexpr int modalDismissalRetryMs = 100;
+
+// The settings' state check reads blocks as the processor does, which needs its parameters.
+juce::StringArray effectParameterIds()
+{
+    const std::unique_ptr<juce::AudioProcessor> effect (createPluginFilter());
+    return KelvarisLum::parameterIdsOf (*effect);
+}
 } // namespace
 
 KelvarisLumStandaloneApp::~KelvarisLumStandaloneApp()
@@ -79,23 +86,20 @@ void KelvarisLumStandaloneApp::reportMissingDisplay()
 
 void KelvarisLumStandaloneApp::openWindow()
 {
-    const auto options = KelvarisLum::makeStandaloneSettingsOptions();
+    // Asked before the window exists, the request waits in the pipe until the message loop runs.
+    quitSignals = std::make_unique<KelvarisLum::QuitSignals> ([this] { systemRequestedQuit(); });
+
+    const auto options = KelvarisLum::makeProgramSettingsOptions();
     appProperties.setStorageParameters (options);
 
-    // A damaged settings file is set aside before the framework reads it, and what the framework
-    // read is checked before its holder and window use it: the program starts from defaults, as
-    // from any settings file it cannot read. Where a damaged file cannot be moved, the program
-    // runs without settings.
-    juce::PropertiesFile* settings = nullptr;
-
-    if (KelvarisLum::setAsideDamagedSettingsFile (options.getDefaultFile()))
-    {
-        settings = appProperties.getUserSettings();
-
-        // Values that would stop the program go with the rest; the file they came in is kept.
-        if (KelvarisLum::makeSettingsSafe (*settings))
-            options.getDefaultFile().copyFileTo (KelvarisLum::setAsideFileFor (options.getDefaultFile()));
-    }
+    // A settings file the program does not take is set aside before the framework reads it: the
+    // program starts from defaults, as from any settings file it cannot read, and the user's
+    // file is kept. Where it cannot be moved, the program runs without settings, so that no save
+    // overwrites it.
+    const auto file = options.getDefaultFile();
+    const auto parameterIds = effectParameterIds();
+    const auto setAside = KelvarisLum::setAsideRefusedSettingsFile (file, parameterIds);
+    auto* settings = setAside.wasOk() ? openSettings (parameterIds) : nullptr;
 
     // The window makes the holder itself from these: settings not owned, no preferred device
     // or setup, the processor's own bus layout, MIDI inputs only as recorded in the setup.
@@ -109,12 +113,32 @@ void KelvarisLumStandaloneApp::openWindow()
                                                                  false);
     KelvarisLum::fitIntoDisplays (*mainWindow, settings);
     mainWindow->setVisible (true);
+
+    settingsNotices.showWhileOpen (mainWindow.get());
+
+    if (setAside.failed())
+        settingsNotices.cannotSetAside (file, setAside.getErrorMessage());
+    else
+        settingsKeeper->checkWritable();
+}
+
+juce::PropertiesFile* KelvarisLumStandaloneApp::openSettings (const juce::StringArray& parameterIds)
+{
+    auto* settings = appProperties.getUserSettings();
+    KelvarisLum::limitStoredNumbers (*settings);
+    settingsKeeper = std::make_unique<KelvarisLum::SettingsKeeper> (*settings, parameterIds, settingsNotices);
+    return settings;
 }
 
 void KelvarisLumStandaloneApp::shutdown()
 {
+    // The window stores its position and the holder the device setup as they go.
     mainWindow = nullptr;
-    appProperties.saveIfNeeded();
+
+    if (settingsKeeper != nullptr)
+        settingsKeeper->saveIfNeeded();
+
+    quitSignals = nullptr;
 }
 
 void KelvarisLumStandaloneApp::anotherInstanceStarted (const juce::String&)

@@ -6,6 +6,10 @@
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#include "QuitSignals.h"
+#include "SettingsKeeper.h"
+#include "SettingsNotices.h"
+
 #include <memory>
 
 /** The standalone program: the framework's plug-in window around the effect, with a per-user
@@ -29,12 +33,19 @@ public:
 private:
     void runSmokeTest (bool processorTest);
     void openWindow();
+    juce::PropertiesFile* openSettings (const juce::StringArray& parameterIds);
     void reportMissingDisplay();
 
     juce::ApplicationProperties appProperties;
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
     bool smokeTestMode = false;
     bool smokeTestPassed = false;
+
+    // The window path's: what writes the settings, what tells when they cannot be kept, and
+    // the system's quit requests by signal.
+    KelvarisLum::SettingsNotices settingsNotices;
+    std::unique_ptr<KelvarisLum::SettingsKeeper> settingsKeeper;
+    std::unique_ptr<KelvarisLum::QuitSignals> quitSignals;
 
     JUCE_DECLARE_NON_COPYABLE (KelvarisLumStandaloneApp)
 };

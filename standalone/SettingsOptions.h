@@ -15,4 +15,16 @@ inline juce::PropertiesFile::Options makeStandaloneSettingsOptions()
     options.osxLibrarySubFolder = "Application Support";
     return options;
 }
+
+/** The options the program opens its settings file with: those above, with the framework's own
+    saving off. The program's settings keeper writes the file, 3 seconds after a change as the
+    framework would, and at the quit; it checks every value before it is written and tells when a
+    write fails (SettingsKeeper). */
+inline juce::PropertiesFile::Options makeProgramSettingsOptions()
+{
+    auto options = makeStandaloneSettingsOptions();
+    options.doNotSave = true;
+    options.millisecondsBeforeSaving = -1;
+    return options;
+}
 } // namespace KelvarisLum

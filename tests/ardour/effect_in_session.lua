@@ -2,48 +2,14 @@
 -- user of the host would see: the plug-in, its parameters, and the audio going through.
 -- Prints one "CHECK" line per check and "RESULT PASS" or "RESULT FAIL" at the end.
 
-local failures = 0
-
-local function check (ok, what)
-  print ((ok and "CHECK ok   " or "CHECK FAIL ") .. what)
-  if not ok then failures = failures + 1 end
-  return ok
-end
+local support = dofile (os.getenv ("KELVARIS_ARDOUR_SCRIPTS") .. "/support.lua")
+local check = support.check
+local base64_encode, base64_decode = support.base64_encode, support.base64_decode
 
 local expected_names = {
   "Bypass", "Hold Spectrum", "Notes", "Harmonics", "MIDI Follow", "Root Note", "Mode", "Center", "Freq",
   "Output", "Freq Spread", "Stereo Spread", "Steepness", "Resonance", "Noise", "Note Grid", "Mix", "Bypass",
 }
-
-local b64chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"
-
-local function base64_encode (data)
-  return ((data:gsub (".", function (x)
-    local r, b = "", x:byte ()
-    for i = 8, 1, -1 do r = r .. (b % 2 ^ i - b % 2 ^ (i - 1) > 0 and "1" or "0") end
-    return r
-  end) .. "0000"):gsub ("%d%d%d?%d?%d?%d?", function (x)
-    if #x < 6 then return "" end
-    local c = 0
-    for i = 1, 6 do c = c + (x:sub (i, i) == "1" and 2 ^ (6 - i) or 0) end
-    return b64chars:sub (c + 1, c + 1)
-  end) .. ({ "", "==", "=" })[#data % 3 + 1])
-end
-
-local function base64_decode (data)
-  data = data:gsub ("[^" .. b64chars .. "=]", "")
-  return (data:gsub (".", function (x)
-    if x == "=" then return "" end
-    local r, f = "", (b64chars:find (x, 1, true) - 1)
-    for i = 6, 1, -1 do r = r .. (f % 2 ^ i - f % 2 ^ (i - 1) > 0 and "1" or "0") end
-    return r
-  end):gsub ("%d%d%d?%d?%d?%d?%d?%d?", function (x)
-    if #x ~= 8 then return "" end
-    local c = 0
-    for i = 1, 8 do c = c + (x:sub (i, i) == "1" and 2 ^ (8 - i) or 0) end
-    return string.char (c)
-  end))
-end
 
 -- The effect's state block: magic 0x21324356 and the text length, little-endian, the XML
 -- text and a zero byte.
@@ -209,4 +175,4 @@ end
 local dry = run ()
 if dry ~= nil and Session then run_with_node (dry) end
 if Session then close_session () end
-print (failures == 0 and "RESULT PASS" or "RESULT FAIL")
+support.print_result ()

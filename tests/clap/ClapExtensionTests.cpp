@@ -480,6 +480,12 @@ TEST_F (ClapExtensions, StateLoadRefusesWhatIsNoStateAndKeepsTheOldOne)
           false },
         { "a document type",
           bytesOf (KelvarisLumTesting::stateBlock ("<!DOCTYPE PARAMETERS [<!ENTITY a \"&xa;\">]><PARAMETERS v=\"&a;\"/>")), false },
+        // The framework's parser copies the whole value for every reference it appends to it:
+        // 3.2 MB of them in one value took the load minutes.
+        { "640,000 references in one value",
+          bytesOf (KelvarisLumTesting::stateBlockOfBytes ("<PARAMETERS note=\"" + KelvarisLumTesting::repeatedText ("&amp;", 640000)
+                                                          + "\"><PARAM id=\"mix\" value=\"0.5\"/></PARAMETERS>")),
+          false },
         // Cut inside its root's start tag: the framework's reader would give a root, and the load
         // would clear every parameter and node and report success.
         { "the saved block cut after the selection",
@@ -515,6 +521,30 @@ TEST_F (ClapExtensions, StateLoadRefusesWhatIsNoStateAndKeepsTheOldOne)
     MemoryStreams stuck;
     stuck.maxPiece = 0;
     EXPECT_FALSE (state.save (instance.plugin, &stuck.out)) << "a stream that takes nothing";
+}
+
+// What a person adds to a saved preset by hand (a processing instruction and comments before
+// the root, comments and CDATA sections inside it) loads as the preset without them.
+TEST_F (ClapExtensions, StateLoadReadsAHandAnnotatedPresetAsThePlainOne)
+{
+    const auto& state = ext<clap_plugin_state_t> (CLAP_EXT_STATE);
+    hostSets ({ { "Mix", 0.3 } });
+    const auto plain = save();
+    auto text = std::string (plain.begin() + 8, plain.end() - 1);
+    text.insert (text.find ("<PARAMETERS"), "<?editor saved by hand?>\n<!-- warm pad -->\n");
+    text.insert (text.find ("<PARAM "), "<!-- was <PARAM id=\"mix\" value=\"0.9\"/> --><![CDATA[<PARAM id=\"mix\" value=\"0.9\"/>]]>");
+
+    const auto saveAfterLoading = [&] (const std::vector<unsigned char>& bytes)
+    {
+        hostSets ({ { "Mix", 0.7 } });
+        MemoryStreams stream;
+        stream.data = bytes;
+        EXPECT_TRUE (state.load (instance.plugin, &stream.in));
+        EXPECT_NEAR (valueOf ("Mix"), 0.3, 1.0e-6);
+        return save();
+    };
+
+    EXPECT_EQ (saveAfterLoading (bytesOf (KelvarisLumTesting::stateBlockOfBytes (text))), saveAfterLoading (plain));
 }
 
 // One limit for every loader: a valid block of the largest size loads, one byte more is refused.

@@ -1,5 +1,6 @@
 // libFuzzer: any bytes as the stream a host hands the CLAP state load. A load the plug-in
-// refuses changes nothing; a state it takes saves into one that it takes again.
+// refuses changes nothing; a state it takes saves into one that it takes again and that saves
+// again byte for byte.
 
 #include "StateSeeds.h"
 #include "clap/ClapPlugin.h"
@@ -64,7 +65,7 @@ LoadedPlugin& loadedPlugin()
 
 extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv)
 {
-    KelvarisLumFuzz::seedEmptyCorpus (*argc, *argv, KelvarisLumFuzz::savedStateBlocks());
+    KelvarisLumFuzz::seedEmptyCorpus (*argc, *argv, KelvarisLumFuzz::stateSeeds());
     loadedPlugin();
     return 0;
 }
@@ -76,8 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     if (plugin.load ({ data, data + size }))
     {
-        if (! plugin.load (plugin.save()))
+        const auto saved = plugin.save();
+
+        if (! plugin.load (saved))
             LoadedPlugin::fail ("a state taken once saved into one that is refused");
+
+        if (plugin.save() != saved)
+            LoadedPlugin::fail ("a state taken once saved into one that restores another");
     }
     else if (plugin.save() != before)
     {

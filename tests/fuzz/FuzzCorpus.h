@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // The two entry points libFuzzer calls.
@@ -37,6 +38,15 @@ inline void seedEmptyCorpus (int argc, char** argv, const std::vector<juce::Memo
 
     for (size_t i = 0; i < seeds.size(); ++i)
         folder.getChildFile ("seed-" + juce::String ((int) i)).replaceWithData (seeds[i].getData(), seeds[i].getSize());
+}
+
+/** The same, with seeds that are costly to make: made only when the folder needs them. */
+inline void seedEmptyCorpus (int argc, char** argv, const std::function<std::vector<juce::MemoryBlock>()>& makeSeeds)
+{
+    const auto folder = corpusFolder (argc, argv);
+
+    if (folder != juce::File() && ! (folder.isDirectory() && folder.getNumberOfChildFiles (juce::File::findFiles) > 0))
+        seedEmptyCorpus (argc, argv, makeSeeds());
 }
 
 inline juce::MemoryBlock blockOf (const juce::String& text)

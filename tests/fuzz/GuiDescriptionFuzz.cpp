@@ -8,10 +8,30 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace
+{
+// The embedded description with one more object of this many members: the class of text on
+// which the framework's parser takes time with the square of the size (it looks each new name
+// up among its object's names), so that a fuzzer starts within reach of it. Kept below the
+// 1 MiB at which libFuzzer cuts its inputs.
+juce::MemoryBlock withManyMembers (const juce::String& description, int members)
+{
+    juce::MemoryOutputStream text;
+    text << "{\"notes\": {";
+
+    for (int i = 0; i < members; ++i)
+        text << (i > 0 ? ", \"" : "\"") << "n" << i << "\": " << i;
+
+    text << "}, " << description.fromFirstOccurrenceOf ("{", false, false);
+    return text.getMemoryBlock();
+}
+} // namespace
+
 extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv)
 {
     const juce::MemoryBlock embedded (KelvarisLumGuiData::kelvarislum_gui_json, (size_t) KelvarisLumGuiData::kelvarislum_gui_jsonSize);
-    KelvarisLumFuzz::seedEmptyCorpus (*argc, *argv, { embedded, KelvarisLumFuzz::blockOf ("{}") });
+    KelvarisLumFuzz::seedEmptyCorpus (*argc, *argv,
+                                      { embedded, KelvarisLumFuzz::blockOf ("{}"), withManyMembers (embedded.toString(), 60000) });
     return 0;
 }
 

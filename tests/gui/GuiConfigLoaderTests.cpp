@@ -105,6 +105,31 @@ TEST (Loader, NestingBeyondTheLimitIsRefusedBeforeTheParser)
     }
 }
 
+// The framework's parser takes time with the square of the members: 20,000 names in one
+// object took seconds.
+TEST (Loader, MembersBeyondTheLimitAreRefusedBeforeTheParser)
+{
+    // "x" and count - 1 members inside it.
+    const auto withMembers = [] (int count)
+    {
+        juce::StringArray members;
+
+        for (int i = 1; i < count; ++i)
+            members.add ("\"k" + juce::String (i) + "\": 0");
+
+        return "{\"x\": {" + members.joinIntoString (", ") + "}, \"y\": \"a:b\"}";
+    };
+
+    EXPECT_TRUE (GuiConfig::loadFromJson (withMembers (4095)).ok) << "a colon in a string counts for nothing";
+
+    for (const auto count : { 4096, 100000 })
+    {
+        const auto result = GuiConfig::loadFromJson (withMembers (count));
+        EXPECT_FALSE (result.ok) << count;
+        EXPECT_EQ (result.error, "objects hold more than 4096 members in all") << count;
+    }
+}
+
 TEST (Loader, NumbersUpToWhatTheParserReadsAreRead)
 {
     const auto result = GuiConfig::loadFromJson (

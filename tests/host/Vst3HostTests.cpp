@@ -325,6 +325,10 @@ TEST_F (Vst3Host, DamagedStatesAreRefusedWhole)
           StateBlock::wrapBytes ("<PARAMETERS><PARAM id=\"mix\" value=\"0.\xB6" "5\"/><Nodes/></PARAMETERS>") },
         { "one byte beyond the largest block", StateBlock::validBlockOfSize (StateBlock::largestBlock + 1) },
         { "a valid block of 20 MiB", StateBlock::validBlockOfSize (20 * 1024 * 1024) },
+        // The framework's parser copies the whole value for every reference it appends: seconds.
+        { "640,000 references in one value",
+          StateBlock::wrapBytes ("<PARAMETERS note=\"" + KelvarisLumTesting::repeatedText ("&amp;", 640000)
+                                 + "\"><PARAM id=\"mix\" value=\"0.5\"/></PARAMETERS>") },
     };
 
     for (const auto& row : KelvarisLumTesting::damagedStateTexts())
@@ -343,6 +347,36 @@ TEST_F (Vst3Host, DamagedStatesAreRefusedWhole)
     const auto largest = StateBlock::vst3HostState (StateBlock::validBlockOfSize (StateBlock::largestBlock));
     instance->setStateInformation (largest.getData(), (int) largest.getSize());
     EXPECT_NEAR (parameterNamed (*instance, "Mix")->getValue(), 0.5f, 1.0e-6f);
+}
+
+// What a person adds to a preset by hand (a processing instruction and comments before the
+// root, comments and CDATA sections inside it) restores as the preset without them.
+TEST_F (Vst3Host, AHandAnnotatedPresetRestoresAsThePlainOne)
+{
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+
+    auto values = StateBlock::defaultParameterValues();
+    values.set ("mix", "0.25");
+    const auto plain = StateBlock::effectState (values, { { 2, 330.0, -3.5 } }, 2);
+    const auto annotated = plain.replace ("<PARAMETERS", "<?editor saved by hand?>\n<!-- warm pad -->\n<PARAMETERS")
+                               .replace ("<Nodes>", "<Nodes><!-- was <Node index=\"5\"/> --><![CDATA[<Node index=\"5\"/>]]>");
+
+    const auto savedAfterRestoring = [&instance] (const juce::String& text)
+    {
+        parameterNamed (*instance, "Mix")->setValueNotifyingHost (0.75f);
+        const auto hostState = StateBlock::vst3HostState (StateBlock::wrap (text));
+        instance->setStateInformation (hostState.getData(), (int) hostState.getSize());
+        EXPECT_NEAR (parameterNamed (*instance, "Mix")->getValue(), 0.25f, 1.0e-6f);
+        juce::MemoryBlock saved;
+        instance->getStateInformation (saved);
+        return effectBlockOf (saved);
+    };
+
+    const auto fromAnnotated = savedAfterRestoring (annotated);
+    EXPECT_EQ (fromAnnotated, savedAfterRestoring (plain));
+    EXPECT_TRUE (StateBlock::unwrap (fromAnnotated).contains ("<Node index=\"2\"")) << StateBlock::unwrap (fromAnnotated);
+    EXPECT_FALSE (StateBlock::unwrap (fromAnnotated).contains ("index=\"5\"")) << StateBlock::unwrap (fromAnnotated);
 }
 
 // Numbers that the framework cannot read saturate; infinity is limited to the end of the range.

@@ -91,7 +91,7 @@ public:
     {
         const auto& base = corpus[(size_t) random.nextInt ((int) corpus.size())];
 
-        switch (random.nextInt (9))
+        switch (random.nextInt (10))
         {
             case 0:  return randomBytes();
             case 1:  return flipBytes (base);
@@ -101,6 +101,7 @@ public:
             case 5:  return stateBlock (splice (savedText (base)));
             case 6:  return stateBlock (swapRootTag (savedText (base)));
             case 7:  return insertHighBytes (base);
+            case 8:  return stateBlock (annotate (savedText (base)));
             default: return stateBlock (generatedDocument());
         }
     }
@@ -199,6 +200,24 @@ private:
         const auto piece = text.substring (a, b);
         const auto at = random.nextInt (length + 1);
         return random.nextBool() ? text.replaceSection (at, 0, piece) : text.replaceSection (a, b - a, {});
+    }
+
+    // What a person adds to a preset by hand, anywhere; a processing instruction only before
+    // the root (inside it the framework's parser, which qualifies() asks, would not return).
+    juce::String annotate (juce::String text)
+    {
+        const char* const notes[] = { "<!-- a note -->", "<!---->", "<!-- <PARAM id=\"mix\" value=\"0.9\"/> -->",
+                                      "<![CDATA[<PARAM id=\"mix\" value=\"0.9\"/>]]>", "<![CDATA[]]>", "\n  " };
+
+        for (int n = 1 + random.nextInt (3); --n >= 0;)
+        {
+            if (random.nextInt (4) == 0)
+                text = text.replace ("?> <", "?> <?editor by hand?><");
+            else
+                text = text.replaceSection (random.nextInt (text.length() + 1), 0, notes[random.nextInt (juce::numElementsInArray (notes))]);
+        }
+
+        return text;
     }
 
     juce::String swapRootTag (const juce::String& text)

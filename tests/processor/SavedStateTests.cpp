@@ -73,19 +73,21 @@ juce::String document (const juce::String& root)
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?> " + root;
 }
 
-// A processor whose state differs from a new one everywhere a block can reach.
+// Leaves the processor's state different from a new one everywhere a block can reach.
+void moveFarFromNew (Processor& processor)
+{
+    changeEveryParameter (processor);
+    processor.addNode (300.0f, 4.0f);
+    processor.addNode (2500.0f, -6.0f);
+    processor.addNode (5000.0f, 1.0f);
+    processor.removeNode (0);
+    processor.setNode (1, 2500.0f, -6.0f);
+}
+
 class SavedStateTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        changeEveryParameter (processor);
-        processor.addNode (300.0f, 4.0f);
-        processor.addNode (2500.0f, -6.0f);
-        processor.addNode (5000.0f, 1.0f);
-        processor.removeNode (0);
-        processor.setNode (1, 2500.0f, -6.0f);
-    }
+    void SetUp() override { moveFarFromNew (processor); }
 
     Processor processor;
 };
@@ -275,6 +277,18 @@ juce::String rootWithAttributes (int count)
            + " value=\"0.1\"/><Nodes><Node index=\"1\"/></Nodes></PARAMETERS>";
 }
 
+// A root with `count` attributes of this value besides the selection.
+juce::String rootWithValues (int count, const std::string& value)
+{
+    std::string attributes;
+
+    for (int i = 0; i < count - 1; ++i)
+        attributes += " v" + std::to_string (i) + "=\"" + value + "\"";
+
+    return "<PARAMETERS selectedNode=\"1\"" + juce::String (attributes)
+           + "><PARAM id=\"mix\" value=\"0.1\"/><Nodes><Node index=\"1\"/></Nodes></PARAMETERS>";
+}
+
 // A root holding `count` elements in all, itself and a list of 32 nodes included.
 juce::String rootWithElements (int count)
 {
@@ -344,14 +358,30 @@ INSTANTIATE_TEST_SUITE_P (
         RejectedCase { "SeventeenLevels", [] { return stateBlock (document (nestedRoot (17))); } },
         // The framework's parser loops for ever on this one.
         RejectedCase { "ProcessingInstructionInTheRoot", [] { return stateBlock ("<PARAMETERS><?" "?>H</PARAMETERS>"); } },
-        RejectedCase { "ProcessingInstructionBeforeTheRoot",
-                       [] { return stateBlock (kValidText.replace ("?> ", "?><?pi x?>")); } },
+        RejectedCase { "ProcessingInstructionAfterTheRoot", [] { return withTrailingBytes ("<?pi x?>"); } },
+        RejectedCase { "DeclarationAfterAComment",
+                       [] { return stateBlock (kValidText.replace ("<?xml", "<!-- first --><?xml")); } },
+        RejectedCase { "DocumentTypeAfterAComment",
+                       [] { return stateBlock (kValidText.replace ("?> ", "?><!-- c --><!DOCTYPE PARAMETERS>")); } },
+        // Comments, CDATA sections and processing instructions where neither XML nor the
+        // framework's reader takes them, or cut short.
+        RejectedCase { "CommentInsideAStartTag", [] { return withContent ("<x <!-- c --> a=\"1\"/>"); } },
+        RejectedCase { "CommentInAValue", [] { return withRootValue ("<!-- c -->"); } },
+        RejectedCase { "CommentNotClosed", [] { return withContent ("<!-- a comment "); } },
+        RejectedCase { "ControlCharacterInAComment", [] { return withContent ("<!-- \x01 -->"); } },
+        RejectedCase { "StrayByteInAComment", [] { return withTrailingBytes ("<!-- \xB6 -->"); } },
+        RejectedCase { "CdataSectionNotClosed", [] { return withContent ("<![CDATA[text]]"); } },
+        RejectedCase { "CdataSectionBeforeTheRoot", [] { return stateBlock (kValidText.replace ("?> ", "?><![CDATA[x]]>")); } },
+        RejectedCase { "CdataSectionAfterTheRoot", [] { return withTrailingBytes ("<![CDATA[x]]>"); } },
+        RejectedCase { "CdataSectionInAValue", [] { return withRootValue ("<![CDATA[x]]>"); } },
+        RejectedCase { "ZeroByteInACdataSection", [] { return withContent (std::string ("<![CDATA[\0]]>", 13)); } },
+        // The framework makes a node of each CDATA section: with the valid text's four
+        // elements, 1,021 make one too many.
+        RejectedCase { "ThousandAndTwentyOneCdataSections", [] { return withContent (repeated ("<![CDATA[x]]>", 1021)); } },
         RejectedCase { "SecondDeclaration", [] { return stateBlock (kValidText.replace ("?> ", "?><?xml version=\"1.0\"?>")); } },
         RejectedCase { "DeclarationInCapitals", [] { return stateBlock (kValidText.replace ("<?xml", "<?XML")); } },
         RejectedCase { "DeclarationWithAReference", [] { return stateBlock (kValidText.replace ("\"1.0\"", "\"1&amp;0\"")); } },
         RejectedCase { "DeclarationNotClosed", [] { return stateBlock ("<?xml version=\"1.0\" <PARAMETERS/>"); } },
-        RejectedCase { "Comment", [] { return withContent ("<!-- a comment -->"); } },
-        RejectedCase { "CdataSection", [] { return withContent ("<![CDATA[text]]>"); } },
         // The framework's parser reads past the end of the text on these.
         RejectedCase { "CharacterReferenceCutAtTheEndOfTheText", [] { return stateBlock ("<A>&#x"); } },
         RejectedCase { "CharacterReferenceCutAtTheEndInTheRoot", [] { return stateBlock ("<PARAMETERS>&#x"); } },
@@ -375,6 +405,14 @@ INSTANTIATE_TEST_SUITE_P (
         // More digits than the framework's reader takes before the ";".
         RejectedCase { "HexReferenceOfNineDigits", [] { return withRootValue ("&#x000000041;"); } },
         RejectedCase { "DecimalReferenceOfThirteenDigits", [] { return withRootValue ("&#0000000000065;"); } },
+        // The framework's parser appends each reference to the value by copying the whole value:
+        // 640,000 in one value, 3.2 MB, took seconds through the processor and much longer
+        // through the CLAP layer.
+        RejectedCase { "SixHundredFortyThousandReferencesInOneValue", [] { return withRootValue (repeated ("&amp;", 640000)); } },
+        // Three hundred in a value are taken (below); sixty-four such values cost the parser more
+        // than a few passes over their text.
+        RejectedCase { "SixtyFourValuesOfThreeHundredReferences",
+                       [] { return stateBlock (document (rootWithValues (64, repeated ("&amp;", 300)))); } },
         RejectedCase { "ControlCharacterInAValue", [] { return withRootValue ("a\x01" "b"); } },
         RejectedCase { "ControlCharacterInText", [] { return withContent ("\x1b"); } },
         RejectedCase { "CharacterFFFFInAValue", [] { return withRootValue ("\xEF\xBF\xBF"); } },
@@ -461,6 +499,24 @@ struct AcceptedCase
 void PrintTo (const AcceptedCase& c, std::ostream* os) { *os << c.name; }
 
 class SavedStateAccepted : public SavedStateTest, public ::testing::WithParamInterface<AcceptedCase> {};
+
+// A hand-edited preset's state without its notes.
+const juce::String kPlainRoot = "<PARAMETERS selectedNode=\"1\"><PARAM id=\"mix\" value=\"0.25\"/><PARAM id=\"noise\" value=\"0.5\"/>"
+                                "<Nodes><Node index=\"1\" frequencyHz=\"500\" gainDb=\"2\"/><Node index=\"4\" frequencyHz=\"900\"/>"
+                                "</Nodes></PARAMETERS>";
+
+// The restore of the plain state into the fixture's processor, in every value and in every
+// byte saved afterwards.
+void expectTheRestoreOfThePlainState (Processor& processor)
+{
+    Processor plain;
+    moveFarFromNew (plain);
+    restore (plain, stateBlock (document (kPlainRoot)));
+    ASSERT_EQ (plain.countActiveNodes(), 2);
+
+    EXPECT_TRUE (ProcessorSnapshot::of (processor) == ProcessorSnapshot::of (plain));
+    EXPECT_EQ (savedState (processor), savedState (plain));
+}
 } // namespace
 
 TEST_P (SavedStateAccepted, RestoresWhatTheBlockHolds)
@@ -737,6 +793,36 @@ INSTANTIATE_TEST_SUITE_P (
                            EXPECT_EQ (selectionOf (p), 1);
                            EXPECT_EQ (p.parameters.state.getProperty ("note").toString(),
                                       juce::String (juce::CharPointer_UTF8 ("&<>\"'AA\xF4\x8F\xBF\xBF" "BC")));
+                       } },
+        // Notes a person adds by hand: the framework's reader skips them, and the state saved
+        // again is the plain one.
+        AcceptedCase { "CommentsBeforeAndAfterTheRoot",
+                       "<!-- Bass preset, tuned by hand -->\n" + kPlainRoot + "\n<!-- end -->\n", expectTheRestoreOfThePlainState },
+        AcceptedCase { "CommentsInsideTheRoot",
+                       "<PARAMETERS selectedNode=\"1\"><!-- quieter --><PARAM id=\"mix\" value=\"0.25\"/>\n"
+                       "<!-- was: <PARAM id=\"noise\" value=\"0.9\"/> & -- more -- --><PARAM id=\"noise\" value=\"0.5\"/>"
+                       "<Nodes>\n  <!-- low -->\n  <Node index=\"1\" frequencyHz=\"500\" gainDb=\"2\"/>te<!-- x -->xt"
+                       "<Node index=\"4\" frequencyHz=\"900\"/><!----></Nodes></PARAMETERS>",
+                       expectTheRestoreOfThePlainState },
+        // As the framework reads it, the comment's end is looked for after its opening: all of
+        // this is one comment, and the element in it is not read.
+        AcceptedCase { "CommentWhoseOpeningLooksClosed",
+                       kPlainRoot.replace ("<Nodes>", "<!--><PARAM id=\"mix\" value=\"0.9\"/>--><Nodes>"),
+                       expectTheRestoreOfThePlainState },
+        AcceptedCase { "CdataSections",
+                       "<PARAMETERS selectedNode=\"1\"><![CDATA[<PARAM id=\"mix\" value=\"0.9\"/> & <]]>"
+                       "<PARAM id=\"mix\" value=\"0.25\"><![CDATA[]]></PARAM><PARAM id=\"noise\" value=\"0.5\"/><Nodes>"
+                       "<![CDATA[<Node index=\"7\"/>]]]]><Node index=\"1\" frequencyHz=\"500\" gainDb=\"2\"/>"
+                       "<Node index=\"4\" frequencyHz=\"900\"/></Nodes><![CDATA[\xE2\x82\xAC]]></PARAMETERS>",
+                       expectTheRestoreOfThePlainState },
+        AcceptedCase { "ProcessingInstructionsBeforeTheRoot",
+                       "<?editor saved by hand?>\n<?stamp?><!-- c --><?x-y  a=\"?\" ?>" + kPlainRoot, expectTheRestoreOfThePlainState },
+        AcceptedCase { "ThreeHundredReferencesInOneValue",
+                       "<PARAMETERS note=\"" + juce::String (repeated ("&amp;", 300)) + "\"><PARAM id=\"mix\" value=\"0.25\"/></PARAMETERS>",
+                       [] (Processor& p)
+                       {
+                           EXPECT_FLOAT_EQ (parameterValue (p, "mix"), 0.25f);
+                           EXPECT_EQ (p.parameters.state.getProperty ("note").toString(), juce::String::repeatedString ("&", 300));
                        } },
         AcceptedCase { "WhiteSpaceWhereverItMayBe",
                        "\r\n <PARAMETERS \t selectedNode = '1' >\r\n<PARAM id='mix' value='0.75' />\n"

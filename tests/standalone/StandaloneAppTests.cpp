@@ -4,6 +4,8 @@
 #include "editor/PluginEditor.h"
 #include "standalone/KelvarisLumStandaloneApp.h"
 
+#include <csignal>
+
 juce::JUCEApplicationBase* juce_CreateApplication();
 
 namespace
@@ -91,6 +93,77 @@ TEST_F (StandaloneAppFixture, SystemQuitStoresTheStateBeforeQuitting)
     ASSERT_TRUE (written.containsKey ("filterState"));
     EXPECT_TRUE (EffectStateSnapshot::ofSavedText (written.getValue ("filterState")) == expected);
 }
+
+// Settings that cannot be written are told at the start, while the user can still act: one line
+// naming the file and the reason, and a notice in the window. The quit's save fails for the same
+// reason and adds no line; the program quits as ever.
+TEST_F (StandaloneAppFixture, UnwritableSettingsAreToldOnceAtTheStart)
+{
+    const auto file = standaloneSettingsFile();
+    ASSERT_TRUE (file.getChildFile ("in its place").createDirectory().wasOk());
+    const juce::StringArray expectedLines ("Kelvaris-LUM: the settings cannot be saved to " + file.getFullPathName()
+                                           + ": a folder is in its place");
+
+    CapturedStandardError errors;
+    app->initialise ({});
+    ASSERT_NE (findWindow(), nullptr);
+    EXPECT_EQ (errors.lines(), expectedLines);
+
+    auto* notice = shownNotice();
+    ASSERT_NE (notice, nullptr);
+    EXPECT_EQ (notice->getName(), "Kelvaris-LUM");
+
+    app->systemRequestedQuit();
+    runMessageLoopFor (2000);
+    EXPECT_TRUE (quitRequested());
+
+    app->shutdown();
+    app.reset();
+    EXPECT_EQ (errors.lines(), expectedLines);
+}
+
+struct QuitSignalCase
+{
+    const char* name;
+    int signal;
+};
+
+class StandaloneQuitSignal : public StandaloneAppFixture, public ::testing::WithParamInterface<QuitSignalCase>
+{
+};
+
+// The signals by which the system and the user ask the program to end are its system quit
+// request: the effect's state is stored and the program quits.
+TEST_P (StandaloneQuitSignal, StoresTheStateAndQuits)
+{
+    app->initialise ({});
+    auto* window = findWindow();
+    ASSERT_NE (window, nullptr);
+
+    auto& processor = dynamic_cast<KelvarisLumAudioProcessor&> (*window->getAudioProcessor());
+    giveDistinctState (processor);
+    const auto expected = EffectStateSnapshot::of (processor);
+
+    ASSERT_EQ (raise (GetParam().signal), 0);
+    runMessageLoopFor (2000);
+    EXPECT_TRUE (quitRequested());
+
+    app->shutdown();
+    app.reset();
+
+    juce::PropertiesFile written (standaloneSettingsFile(), KelvarisLum::makeProgramSettingsOptions());
+    ASSERT_TRUE (written.containsKey ("filterState"));
+    EXPECT_TRUE (EffectStateSnapshot::ofSavedText (written.getValue ("filterState")) == expected);
+}
+
+const QuitSignalCase quitSignalCases[] = {
+    { "Terminate", SIGTERM },
+    { "HangUp", SIGHUP },
+    { "Interrupt", SIGINT },
+};
+
+INSTANTIATE_TEST_SUITE_P (Signals, StandaloneQuitSignal, ::testing::ValuesIn (quitSignalCases),
+                          [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
 
 struct ModalDialogCase
 {

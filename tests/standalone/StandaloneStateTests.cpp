@@ -6,6 +6,7 @@
 
 #include "StandaloneTestSupport.h"
 #include "standalone/KelvarisLumStandaloneApp.h"
+#include "standalone/SettingsCheck.h"
 #include "standalone/WindowPlacement.h"
 #include "support/DamagedStateTexts.h"
 #include "support/NamedCases.h"
@@ -35,8 +36,18 @@ protected:
 
     ~StandaloneSettingsFile() override
     {
+        if (app != nullptr)
+            app->shutdown();
+
+        app.reset();
+    }
+
+    /** Ends the program as the framework does after a quit request, then starts it anew. */
+    void restart()
+    {
         app->shutdown();
         app.reset();
+        app.reset (juce_CreateApplication());
     }
 
     /** The program's window, started on a settings file of these bytes, as a user or another
@@ -184,11 +195,17 @@ void PrintTo (const SettingsFileCase& row, std::ostream* os)
 class StandaloneDamagedSettings : public StandaloneSettingsFile, public ::testing::WithParamInterface<SettingsFileCase> {};
 } // namespace
 
-// A damaged settings file means starting from defaults, at once and at every later start.
+// A damaged settings file means starting from defaults, at once and at every later start; the
+// file is kept beside the new settings as it was.
 TEST_P (StandaloneDamagedSettings, StartsFromDefaults)
 {
-    auto* window = startWith (GetParam().bytes());
+    const auto bytes = GetParam().bytes();
+    auto* window = startWith (bytes);
     ASSERT_NE (window, nullptr) << "the program must open its window";
+
+    juce::MemoryBlock setAside;
+    EXPECT_TRUE (KelvarisLum::setAsideFileFor (standaloneSettingsFile()).loadFileAsData (setAside));
+    EXPECT_TRUE (setAside == juce::MemoryBlock (bytes.data(), bytes.size())) << "the damaged file must be kept as it was";
 
     auto* processor = dynamic_cast<KelvarisLumAudioProcessor*> (window->getAudioProcessor());
     ASSERT_NE (processor, nullptr);
@@ -247,11 +264,24 @@ INSTANTIATE_TEST_SUITE_P (
         SettingsFileCase { "NoXmlAtAll", [] { return std::string ("PORP\x03\0\0\0garbage", 15); } },
         // The device setup is parsed as XML by the framework's holder.
         SettingsFileCase { "DeviceSetupHoldingAProcessingInstruction",
-                           [] { return settingsText ("audioSetup", "&lt;DEVICESETUP&gt;&lt;?" "?&gt;&lt;/DEVICESETUP&gt;"); } }),
+                           [] { return settingsText ("audioSetup", "&lt;DEVICESETUP&gt;&lt;?" "?&gt;&lt;/DEVICESETUP&gt;"); } },
+        // A state the processor refuses: the quit would have saved a new effect over it.
+        SettingsFileCase { "FilterStateTheProcessorRefuses", [] { return settingsText ("filterState", blockOf (KelvarisLumTesting::nestedStateText (17))); } },
+        // The framework's settings writer parses every value as XML: the quit never ended on
+        // this one, overflowed the stack on the next and read past the end of the third ...
+        SettingsFileCase { "ValueHoldingAProcessingInstruction",
+                           [] { return settingsText ("lastStateFile", "&lt;a&gt;&lt;?" "?&gt;H&lt;/a&gt;"); } },
+        SettingsFileCase { "ValueOfFortyThousandLevels",
+                           [] { return settingsText ("x", KelvarisLumTesting::repeatedText ("&lt;a&gt;", 40000)
+                                                             + KelvarisLumTesting::repeatedText ("&lt;/a&gt;", 40000)); } },
+        SettingsFileCase { "ValueEndingInACutReference", [] { return settingsText ("x", "&lt;a&gt;&amp;#x"); } },
+        // ... and wrote these in a form the next start set aside.
+        SettingsFileCase { "ValueOfTextBesideAnElement", [] { return settingsText ("x", "&lt;a&gt;t&lt;b/&gt;&lt;/a&gt;"); } },
+        SettingsFileCase { "ValueOfAnElementWithoutName", [] { return settingsText ("x", "&lt;0"); } }),
     KelvarisLumTesting::NamedCase());
 
 // A filterState holding one of the damaged blocks is refused by the processor: the program
-// starts with a new effect (and keeps the other settings).
+// starts with a new effect (and the file is set aside, as StartsFromDefaults shows).
 TEST_F (StandaloneSettingsFile, AFilterStateHoldingAProcessingInstructionStartsANewEffect)
 {
     auto* window = startWith (settingsText ("filterState", blockOf ("<PARAMETERS><?" "?>H</PARAMETERS>")));
@@ -259,6 +289,60 @@ TEST_F (StandaloneSettingsFile, AFilterStateHoldingAProcessingInstructionStartsA
     auto* processor = dynamic_cast<KelvarisLumAudioProcessor*> (window->getAudioProcessor());
     ASSERT_NE (processor, nullptr);
     expectANewProcessorsState (*processor);
+}
+
+// What the program saves at the quit, the next start takes as it is: nothing is set aside, and the
+// state, a later version's value and a path of other scripts are kept.
+TEST_F (StandaloneSettingsFile, TheNextStartTakesWhatTheProgramSaved)
+{
+    juce::StringPairArray values;
+    values.set ("later", "&lt;a b=&quot;1&quot;&gt;&lt;c/&gt;&lt;/a&gt;");
+    values.set ("lastStateFile", "/home/someone/&#233;t&#233;.state");
+    auto* window = startWith (settingsText (values));
+    ASSERT_NE (window, nullptr);
+
+    auto& processor = dynamic_cast<KelvarisLumAudioProcessor&> (*window->getAudioProcessor());
+    giveDistinctState (processor);
+    const auto expected = EffectStateSnapshot::of (processor);
+    app->systemRequestedQuit();
+    restart();
+
+    window = start();
+    ASSERT_NE (window, nullptr);
+    EXPECT_FALSE (KelvarisLum::setAsideFileFor (standaloneSettingsFile()).exists());
+    EXPECT_TRUE (EffectStateSnapshot::of (dynamic_cast<KelvarisLumAudioProcessor&> (*window->getAudioProcessor())) == expected);
+
+    auto* settings = window->pluginHolder->settings.get();
+    ASSERT_NE (settings, nullptr);
+    EXPECT_EQ (settings->getValue ("marker"), "kept");
+    EXPECT_EQ (settings->getValue ("later"), "<a b=\"1\"><c/></a>");
+    EXPECT_EQ (settings->getValue ("lastStateFile"), juce::String::fromUTF8 ("/home/someone/\xc3\xa9t\xc3\xa9.state"));
+}
+
+// A damaged file that cannot be set aside (a folder is in the way): the program says so, once on
+// standard error and in a notice, runs on defaults without settings, and leaves the file as it was.
+TEST_F (StandaloneSettingsFile, ADamagedFileThatCannotBeSetAsideIsLeftAsItWas)
+{
+    const auto file = standaloneSettingsFile();
+    ASSERT_TRUE (KelvarisLum::setAsideFileFor (file).getChildFile ("in the way").createDirectory().wasOk());
+    const auto bytes = settingsText ("x", "&lt;0");
+
+    CapturedStandardError errors;
+    auto* window = startWith (bytes);
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->pluginHolder->settings.get(), nullptr);
+    expectANewProcessorsState (dynamic_cast<KelvarisLumAudioProcessor&> (*window->getAudioProcessor()));
+    EXPECT_NE (shownNotice(), nullptr);
+
+    app->shutdown();
+    app.reset();
+
+    EXPECT_EQ (file.loadFileAsString().toStdString(), bytes);
+    const auto lines = errors.lines();
+    ASSERT_EQ (lines.size(), 1) << lines.joinIntoString ("\n");
+    EXPECT_TRUE (lines[0].startsWith ("Kelvaris-LUM: the settings file " + file.getFullPathName() + " ")) << lines[0];
+    EXPECT_TRUE (lines[0].contains ("cannot be set aside (a folder is in the way at " + KelvarisLum::setAsideFileFor (file).getFullPathName() + ")"))
+        << lines[0];
 }
 
 namespace

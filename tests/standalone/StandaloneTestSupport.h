@@ -1,9 +1,12 @@
 #pragma once
 
 #include "processor/PluginProcessor.h"
+#include "processor/StateBlockReader.h"
 #include "standalone/SettingsOptions.h"
 
 #include <cstdlib>
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,50 @@ private:
     TemporaryFolder home { "kelvaris-standalone-home" };
     juce::String previousHome;
 };
+
+/** What the code under test writes to std::cerr while this lives, in place of the stream. */
+class CapturedStandardError
+{
+public:
+    CapturedStandardError() : previous (std::cerr.rdbuf (captured.rdbuf())) {}
+    ~CapturedStandardError() { std::cerr.rdbuf (previous); }
+
+    CapturedStandardError (const CapturedStandardError&) = delete;
+    CapturedStandardError& operator= (const CapturedStandardError&) = delete;
+
+    juce::StringArray lines() const
+    {
+        return juce::StringArray::fromLines (juce::String (captured.str()).trimEnd());
+    }
+
+private:
+    std::ostringstream captured;
+    std::streambuf* const previous;
+};
+
+/** The notice the program shows over everything, when there is one. */
+inline juce::AlertWindow* shownNotice()
+{
+    auto* modalManager = juce::ModalComponentManager::getInstance();
+
+    for (int i = 0; i < modalManager->getNumModalComponents(); ++i)
+        if (auto* alert = dynamic_cast<juce::AlertWindow*> (modalManager->getModalComponent (i)))
+            return alert;
+
+    return nullptr;
+}
+
+/** The effect's parameter IDs, which the settings' state check reads blocks with. */
+inline const juce::StringArray& effectParameterIds()
+{
+    static const auto ids = []
+    {
+        KelvarisLumAudioProcessor processor;
+        return KelvarisLum::parameterIdsOf (processor);
+    }();
+
+    return ids;
+}
 
 inline juce::File standaloneSettingsFile()
 {

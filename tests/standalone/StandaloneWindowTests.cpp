@@ -4,7 +4,9 @@
 #include "VirtualDisplay.h"
 #include "XWindowProbe.h"
 #include "standalone/SettingsCheck.h"
+#include "tests/support/DamagedStateTexts.h"
 #include "tests/support/NamedCases.h"
+#include "tests/support/StateBlocks.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -193,18 +195,61 @@ TEST_F (StandaloneWindow, ClosingStoresTheStateAndTheNextStartRestoresIt)
         ASSERT_TRUE (written.containsKey ("filterState"));
         EXPECT_TRUE (written.containsKey ("windowX"));
         EXPECT_TRUE (EffectStateSnapshot::ofSavedText (written.getValue ("filterState")) == expected);
+        EXPECT_FALSE (KelvarisLum::setAsideFileFor (standaloneSettingsFile()).exists()) << "a file the program saved was set aside";
     }
+}
+
+// Logout, shutdown and kill end the program by SIGTERM: it saves as at any quit and ends with
+// status 0 (it ended with 143 and lost the session).
+TEST_F (StandaloneWindow, TheSystemsTerminationSignalSavesAndEndsWithStatusZero)
+{
+    StandaloneProgramRun program (inheritedDisplay());
+    ASSERT_TRUE (program.started());
+    probe.waitForWindow (windowTitle, program.processId, windowTimeoutMs);
+
+    ASSERT_EQ (kill (program.processId, SIGTERM), 0);
+    EXPECT_EQ (program.waitForExit (windowTimeoutMs), 0);
+
+    const auto written = readSettings();
+    EXPECT_TRUE (written.containsKey ("filterState"));
+    EXPECT_TRUE (written.containsKey ("windowX")) << "the window's close did not run";
+}
+
+// Settings that cannot be written (here a folder in the file's place): the program runs and
+// quits as ever and names the file and the reason on standard error, once.
+TEST_F (StandaloneWindow, UnwritableSettingsAreNamedOnStandardError)
+{
+    const auto file = standaloneSettingsFile();
+    ASSERT_TRUE (file.getChildFile ("in its place").createDirectory().wasOk());
+    TemporaryFolder output { "kelvaris-standalone-output" };
+
+    StandaloneProgramRun program (inheritedDisplay(), output.folder);
+    ASSERT_TRUE (program.started());
+    probe.waitForWindow (windowTitle, program.processId, windowTimeoutMs);
+    ASSERT_EQ (closeWindowAndWait (probe, program), 0);
+
+    EXPECT_EQ (program.standardError.loadFileAsString(),
+               "Kelvaris-LUM: the settings cannot be saved to " + file.getFullPathName() + ": a folder is in its place\n");
 }
 
 // A damaged settings file stopped or froze the program at every start until the user found and
 // deleted it: now the program sets it aside and starts from defaults, and its next start too.
 TEST_F (StandaloneWindow, ADamagedSettingsFileMeansStartingFromDefaults)
 {
-    const std::pair<const char*, const char*> damagedFiles[] = {
+    const auto refusedState = KelvarisLumTesting::stateBlockOfBytes (KelvarisLumTesting::nestedStateText (17)).toBase64Encoding();
+
+    const std::pair<const char*, juce::String> damagedFiles[] = {
         { "a state of negative size",
           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"filterState\" val=\"-1.A\"/>\n</PROPERTIES>\n" },
         { "a processing instruction",
           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <?" "?>\n</PROPERTIES>\n" },
+        // The quit never ended: the framework's writer parsed the value as XML.
+        { "a value holding a processing instruction",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"lastStateFile\" val=\"&lt;a&gt;&lt;?" "?&gt;H&lt;/a&gt;\"/>\n</PROPERTIES>\n" },
+        // A state the processor refuses, as a later version might write it: the quit saved a new
+        // effect over it.
+        { "a state the processor refuses",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"filterState\" val=\"" + refusedState + "\"/>\n</PROPERTIES>\n" },
     };
 
     for (const auto& [name, text] : damagedFiles)

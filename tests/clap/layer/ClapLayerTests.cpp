@@ -11,6 +11,8 @@
 #include "clap/ClapState.h"
 #include "processor/StateBlockReader.h"
 
+#include <functional>
+#include <limits>
 #include <map>
 #include <thread>
 
@@ -420,6 +422,7 @@ TEST_F (ClapLayer, ALoadTheHostAskedForLooksLikeNoEdit)
     stream.data.assign ((const unsigned char*) block.getData(), (const unsigned char*) block.getData() + block.getSize());
     auto* state = static_cast<const clap_plugin_state_t*> (plugin->get_extension (plugin, CLAP_EXT_STATE));
     const auto flushRequestsBefore = host.flushRequests;
+    const auto dirtyMarksBefore = host.dirtyMarks;
     ASSERT_TRUE (state->load (plugin, &stream.in));
 
     for (int i = 0; i < 5; ++i)
@@ -432,7 +435,7 @@ TEST_F (ClapLayer, ALoadTheHostAskedForLooksLikeNoEdit)
     params->flush (plugin, nullptr, after.get());
     EXPECT_TRUE (after.events.empty());
     EXPECT_EQ (host.rescans, 0);
-    EXPECT_EQ (host.dirtyMarks, 0);
+    EXPECT_EQ (host.dirtyMarks, dirtyMarksBefore);
     EXPECT_EQ (host.flushRequests, flushRequestsBefore);
     EXPECT_FLOAT_EQ (parameter ("resonance").convertFrom0to1 (parameter ("resonance").getValue()), 0.9f);
     EXPECT_FLOAT_EQ (parameter ("mix").convertFrom0to1 (parameter ("mix").getValue()), 1.0f);
@@ -548,6 +551,30 @@ TEST (ClapStreams, AStreamUpToTheCapIsReadWholeAndOneByteMoreIsRefused)
     EXPECT_FALSE (KelvarisLum::Clap::readWholeStream (stream, block));
 }
 
+// The layer makes room at once for the length a state block's header states; the stream is
+// still read to its end, whatever the header says.
+TEST (ClapStreams, AStreamIsReadWholeWhateverItsHeaderStates)
+{
+    for (const std::int32_t stated : { 5000, 10, 4000000, -1, std::numeric_limits<std::int32_t>::max() })
+    {
+        juce::MemoryOutputStream bytes;
+        bytes.writeInt (0x21324356);
+        bytes.writeInt (stated);
+
+        for (int i = 0; i < 5000; ++i)
+            bytes.writeByte ((char) ('a' + i % 26));
+
+        MemoryStreams stream;
+        const auto* data = static_cast<const unsigned char*> (bytes.getData());
+        stream.data.assign (data, data + bytes.getDataSize());
+        stream.maxPiece = 4093;
+        juce::MemoryBlock block;
+
+        ASSERT_TRUE (KelvarisLum::Clap::readWholeStream (stream.in, block)) << stated;
+        EXPECT_EQ (block, bytes.getMemoryBlock()) << stated;
+    }
+}
+
 TEST_F (ClapLayer, AnEditorThatResizesItselfAsksTheHostForRoom)
 {
     auto* gui = static_cast<const clap_plugin_gui_t*> (plugin->get_extension (plugin, CLAP_EXT_GUI));
@@ -571,6 +598,120 @@ TEST_F (ClapLayer, AnEditorThatResizesItselfAsksTheHostForRoom)
     EXPECT_EQ (host.resizeRequests.size(), 1u);
     gui->destroy (plugin);
     EXPECT_EQ (processor->getActiveEditor(), nullptr) << "the processor knows its editor is gone";
+}
+
+// Hosts such as qtractor apply a plug-in's own parameter change without taking it for an edit
+// of the project: the plug-in marks it dirty itself, once per edit, on the main thread, once
+// the host has the change (the end of a drag, or a change made without a gesture).
+TEST_F (ClapLayer, AUsersParameterEditMarksTheProjectDirtyOnceTheHostHasIt)
+{
+    auto* params = static_cast<const clap_plugin_params_t*> (plugin->get_extension (plugin, CLAP_EXT_PARAMS));
+    auto& knob = parameter ("globalGainDb");
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> edit;
+        int marks;
+    };
+
+    const Case cases[] = {
+        { "a knob drag", [&] { editorDrags ("globalGainDb", { 1.0f, 2.5f, 4.0f }); }, 1 },
+        { "a change without a gesture", [&] { knob.setValueNotifyingHost (knob.convertTo0to1 (-3.0f)); }, 1 },
+        { "a drag still held",
+          [&]
+          {
+              knob.beginChangeGesture();
+              knob.setValueNotifyingHost (knob.convertTo0to1 (5.0f));
+          },
+          0 },
+        { "the end of that drag", [&] { knob.endChangeGesture(); }, 1 },
+        { "more drags than the queue holds",
+          [&]
+          {
+              for (size_t i = 0; i < ChangeQueue::capacity; ++i)
+                  editorDrags ("mix", { 0.25f, 0.5f });
+          },
+          1 },
+    };
+
+    // Inactive, the host collects the changes with flush, on its main thread.
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string ("inactive: ") + c.name);
+        const auto before = host.dirtyMarks;
+        c.edit();
+        EXPECT_EQ (host.dirtyMarks, before) << "not before the host has the change";
+        OutputEvents out;
+        params->flush (plugin, nullptr, out.get());
+        EXPECT_FALSE (out.events.empty());
+        EXPECT_EQ (host.dirtyMarks - before, c.marks);
+    }
+
+    // Active, process hands the changes over on the audio thread and asks for the main thread.
+    ASSERT_TRUE (plugin->activate (plugin, 48000.0, 1, 64));
+    ASSERT_TRUE (plugin->start_processing (plugin));
+    InputEvents none;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string ("processing: ") + c.name);
+        const auto before = host.dirtyMarks;
+        const auto callbacksBefore = host.callbackRequests;
+        c.edit();
+        OutputEvents out;
+        ASSERT_EQ (processBlock (none, out), CLAP_PROCESS_CONTINUE);
+        EXPECT_FALSE (out.events.empty());
+        EXPECT_EQ (host.dirtyMarks, before) << "mark_dirty is a main-thread call";
+        EXPECT_EQ (host.callbackRequests > callbacksBefore, c.marks > 0);
+
+        plugin->on_main_thread (plugin);
+        plugin->on_main_thread (plugin);
+        EXPECT_EQ (host.dirtyMarks - before, c.marks);
+    }
+}
+
+// Automation and the host's own controls are the host's business: a value it sent marks
+// nothing, with an open editor following it or not, whether it came with process or flush.
+TEST_F (ClapLayer, AValueTheHostSentMarksNothing)
+{
+    auto* gui = static_cast<const clap_plugin_gui_t*> (plugin->get_extension (plugin, CLAP_EXT_GUI));
+    ASSERT_TRUE (gui->create (plugin, CLAP_WINDOW_API_X11, false));
+    auto* params = static_cast<const clap_plugin_params_t*> (plugin->get_extension (plugin, CLAP_EXT_PARAMS));
+
+    const auto settle = [&]
+    {
+        for (int i = 0; i < 5; ++i)
+        {
+            plugin->on_main_thread (plugin);
+            Plugin::from (plugin)->messageLoop()->dispatchPending();
+        }
+    };
+
+    InputEvents toInactive;
+    toInactive.add (paramValueEvent (0, idOf ("resonance"), 0.8));
+    toInactive.add (paramValueEvent (0, idOf ("rootNote"), 4.0));
+    OutputEvents fromInactive;
+    params->flush (plugin, toInactive.get(), fromInactive.get());
+    settle();
+
+    ASSERT_TRUE (plugin->activate (plugin, 48000.0, 1, 64));
+    ASSERT_TRUE (plugin->start_processing (plugin));
+    InputEvents automation;
+    automation.add (paramValueEvent (5, idOf ("resonance"), 0.3));
+    automation.add (paramValueEvent (9, idOf ("bypass"), 1.0));
+    OutputEvents fromProcess;
+    ASSERT_EQ (processBlock (automation, fromProcess), CLAP_PROCESS_CONTINUE);
+    settle();
+    OutputEvents later;
+    ASSERT_EQ (processBlock (InputEvents(), later), CLAP_PROCESS_CONTINUE);
+    settle();
+
+    EXPECT_FLOAT_EQ (parameter ("resonance").convertFrom0to1 (parameter ("resonance").getValue()), 0.3f);
+    EXPECT_FLOAT_EQ (parameter ("rootNote").convertFrom0to1 (parameter ("rootNote").getValue()), 4.0f);
+    EXPECT_TRUE (fromInactive.events.empty() && fromProcess.events.empty() && later.events.empty());
+    EXPECT_EQ (host.dirtyMarks, 0);
+    gui->destroy (plugin);
 }
 
 TEST_F (ClapLayer, NodeEditsMarkTheProjectDirtyAndARestoreDoesNot)

@@ -1,9 +1,12 @@
 #include "Vst3PlugIn.h"
 
+#include "Vst3MemoryStream.h"
+
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/vstspeaker.h>
 
 #include <cstring>
+#include <mutex>
 
 namespace Vst3Fixture
 {
@@ -68,34 +71,6 @@ tresult PLUGIN_API HostApplication::queryInterface (const TUID iid, void** objec
 }
 
 //==============================================================================
-tresult PLUGIN_API ComponentHandler::beginEdit (Vst::ParamID id)
-{
-    edits.push_back ({ EditStep::begin, id, 0.0 });
-    return kResultOk;
-}
-
-tresult PLUGIN_API ComponentHandler::performEdit (Vst::ParamID id, Vst::ParamValue value)
-{
-    edits.push_back ({ EditStep::perform, id, value });
-    return kResultOk;
-}
-
-tresult PLUGIN_API ComponentHandler::endEdit (Vst::ParamID id)
-{
-    edits.push_back ({ EditStep::end, id, 0.0 });
-    return kResultOk;
-}
-
-tresult PLUGIN_API ComponentHandler::queryInterface (const TUID iid, void** object)
-{
-    if (answers<Vst::IComponentHandler> (iid, object, this))
-        return kResultOk;
-
-    *object = nullptr;
-    return kNoInterface;
-}
-
-//==============================================================================
 PlugIn::PlugIn (const Module& module, HostApplication& host)
 {
     TUID componentClass;
@@ -143,16 +118,20 @@ PlugIn::PlugIn (const Module& module, HostApplication& host)
 
     componentPoint->connect (controllerPoint);
     controllerPoint->connect (componentPoint);
+    handler.setController (controller);
     controller->setComponentHandler (&handler);
     ready = true;
 }
 
-PlugIn::~PlugIn()
+void PlugIn::close()
 {
     stopProcessing();
+    ready = false;
 
     if (controller != nullptr)
         controller->setComponentHandler (nullptr);
+
+    handler.setController (nullptr);
 
     if (componentPoint != nullptr && controllerPoint != nullptr)
     {
@@ -165,6 +144,11 @@ PlugIn::~PlugIn()
 
     if (component != nullptr)
         component->terminate();
+
+    componentPoint = controllerPoint = nullptr;
+    processor = nullptr;
+    controller = nullptr;
+    component = nullptr;
 }
 
 bool PlugIn::startProcessing (double sampleRate, int maxBlockSize)
@@ -232,5 +216,53 @@ IPtr<IPlugView> PlugIn::createView()
         return {};
 
     return owned (controller->createView (Vst::ViewType::kEditor));
+}
+
+std::vector<char> PlugIn::getState()
+{
+    MemoryStream stream;
+
+    if (! ready || component->getState (&stream) != kResultOk)
+        return {};
+
+    return stream.getBytes();
+}
+
+bool PlugIn::loadState (const std::vector<char>& state)
+{
+    if (! ready)
+        return false;
+
+    const std::lock_guard<HostLock> guard (handler.getLock());
+    MemoryStream stream (state);
+
+    if (component->setState (&stream) != kResultOk)
+        return false;
+
+    stream.seek (0, IBStream::kIBSeekSet, nullptr);
+    const auto result = controller->setComponentState (&stream);
+    return result == kResultOk || result == kNotImplemented;
+}
+
+std::vector<double> PlugIn::getParameterValues()
+{
+    std::vector<double> values;
+
+    if (ready)
+        for (auto id : visibleParameterIds (*controller))
+            values.push_back (controller->getParamNormalized (id));
+
+    return values;
+}
+
+void PlugIn::setParameter (size_t index, double normalised)
+{
+    if (! ready)
+        return;
+
+    const auto ids = visibleParameterIds (*controller);
+
+    if (index < ids.size())
+        controller->setParamNormalized (ids[index], normalised);
 }
 } // namespace Vst3Fixture

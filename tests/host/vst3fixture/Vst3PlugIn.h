@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Vst3ComponentHandler.h"
 #include "Vst3Module.h"
 
 #include <pluginterfaces/base/smartpointer.h>
@@ -28,43 +29,13 @@ public:
     Steinberg::uint32 PLUGIN_API release() override { return 1000; }
 };
 
-/** What the host hears from one plug-in's controller: the parameter edits, in order. */
-class ComponentHandler final : public Steinberg::Vst::IComponentHandler
-{
-public:
-    enum class EditStep
-    {
-        begin,
-        perform,
-        end
-    };
-
-    struct Edit
-    {
-        EditStep step;
-        Steinberg::Vst::ParamID id;
-        Steinberg::Vst::ParamValue value; // only for perform
-    };
-
-    Steinberg::tresult PLUGIN_API beginEdit (Steinberg::Vst::ParamID id) override;
-    Steinberg::tresult PLUGIN_API performEdit (Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value) override;
-    Steinberg::tresult PLUGIN_API endEdit (Steinberg::Vst::ParamID id) override;
-    Steinberg::tresult PLUGIN_API restartComponent (Steinberg::int32) override { return Steinberg::kResultOk; }
-
-    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** object) override;
-    Steinberg::uint32 PLUGIN_API addRef() override { return 1000; }
-    Steinberg::uint32 PLUGIN_API release() override { return 1000; }
-
-    std::vector<Edit> edits;
-};
-
 /** One instance of the module's effect: its processor component and its edit controller,
     initialised and connected to each other as a host does, with stereo processing on request. */
 class PlugIn
 {
 public:
     PlugIn (const Module& module, HostApplication& host);
-    ~PlugIn();
+    ~PlugIn() { close(); }
 
     PlugIn (const PlugIn&) = delete;
     PlugIn& operator= (const PlugIn&) = delete;
@@ -82,7 +53,27 @@ public:
     /** The controller's editor, not yet attached; null when it has none. */
     Steinberg::IPtr<Steinberg::IPlugView> createView();
 
+    /** The component's state, as a host saves it with a project or a preset. */
+    std::vector<char> getState();
+
+    /** Loads a state as Ardour loads a preset: holding the host's lock over the plug-in, the
+        component's setState, then the controller's setComponentState with the same bytes.
+        False when either refuses. */
+    bool loadState (const std::vector<char>& state);
+
+    /** The parameter values the controller gives the host (getParamNormalized), of the
+        parameters the host shows, in the controller's order. */
+    std::vector<double> getParameterValues();
+
+    /** Sets the value of the visible parameter at this index, as a host's generic editor does. */
+    void setParameter (size_t index, double normalised);
+
+    ComponentHandler& getHandler() { return handler; }
     const std::vector<ComponentHandler::Edit>& getEdits() const { return handler.edits; }
+
+    /** Stops processing, disconnects, terminates and releases the plug-in, as a host that
+        removes it; nothing works afterwards. */
+    void close();
 
 private:
     void stopProcessing();
