@@ -18,15 +18,14 @@ struct RepaintCounter : juce::CachedComponentImage
 
 const char* const knobIds[] = { "freqOffset", "gain", "mix", "freqSpread", "stereoSpread", "steepness", "resonance", "noise" };
 
-/** The editor laid out, with audio moving the analysers between ticks of its timer. */
-class EditorRepaints : public EditorWindowTest
+/** The editor on screen, with audio moving the analysers between ticks of its timer. */
+class EditorRepaints : public EditorOnScreenTest
 {
 protected:
     void SetUp() override
     {
-        EditorWindowTest::SetUp();
+        EditorOnScreenTest::SetUp();
         processor->addNode (440.0f, 0.0f);
-        settleLayout();
         tickWithAudio();
 
         count ("status");
@@ -47,13 +46,6 @@ protected:
         component->setCachedComponentImage (new RepaintCounter (repaints[id]));
     }
 
-    void tickWithAudio()
-    {
-        feedSine (440.0f, 0.3f, 0.05);
-        nowMs += 22;
-        access->tick (nowMs);
-    }
-
     int knobRepaints() const
     {
         int total = 0;
@@ -65,7 +57,6 @@ protected:
     }
 
     std::map<std::string, int> repaints;
-    juce::uint32 nowMs = juce::Time::getMillisecondCounter();
 };
 
 TEST_F (EditorRepaints, TicksWithNewSpectraLeaveStatusLineAndKnobsAlone)
