@@ -57,7 +57,7 @@ void KelvarisLumAudioProcessorEditor::drawWhatChangedIfOnScreen()
     if (editorRepaintPending)
         repaint();
     else
-        spectrumView->repaint();
+        spectrumView->repaintWhatChanged();
 
     editorRepaintPending = false;
     lastSpectrumVersion = version;

@@ -1,5 +1,6 @@
 #include "SpectrumComponent.h"
 
+#include "ChangedRegion.h"
 #include "GridLines.h"
 #include "NodeMarkerBounds.h"
 #include "SpectrumMapping.h"
@@ -82,92 +83,227 @@ int KelvarisLumAudioProcessorEditor::SpectrumComponent::choiceIndex (const char*
 }
 
 //============================================================================== painting
+void KelvarisLumAudioProcessorEditor::SpectrumComponent::takeScene (Scene& scene)
+{
+    Scene::take (scene, levels, processorRef, config, getWidth(), getHeight());
+}
+
+void KelvarisLumAudioProcessorEditor::SpectrumComponent::repaintWhatChanged()
+{
+    takeScene (requested);
+    hasRequested = true;
+
+    // Without a frame on screen, or with one drawn elsewhere, the next paint draws it whole.
+    const auto changes = frame.isKept() ? KelvarisLum::ChangedRegion (shown, requested)
+                                        : KelvarisLum::ChangedRegion::everything (requested);
+
+    for (const auto& area : changes.getAreas())
+        repaint (area);
+}
+
+juce::RectangleList<int> KelvarisLumAudioProcessorEditor::SpectrumComponent::devicePixelsOf (
+    const juce::RectangleList<int>& viewAreas, const juce::AffineTransform& window) const
+{
+    juce::RectangleList<int> pixels;
+
+    // Every area lies at least a unit outside what can change in it: shrunk by a hair, it
+    // still holds those pixels and rounds as the framework rounds the repaint it asks for.
+    for (const auto& area : viewAreas)
+        pixels.add (area.toFloat().reduced (1.0f / 64.0f).transformedBy (window).getSmallestIntegerContainer());
+
+    pixels.clipTo (frame.getArea());
+    return pixels;
+}
+
+const KelvarisLum::SpectrumScene& KelvarisLumAudioProcessorEditor::SpectrumComponent::sceneToShow (
+    const KelvarisLum::DevicePlacement& placement, juce::Graphics& g)
+{
+    takeScene (current);
+
+    // A new scene may change only pixels that this paint reaches, or the pixels on screen
+    // would stop being one frame. The current scene is shown when its changes lie within the
+    // paint, else the one the timer asked to be repainted; else the frame stays, and the next
+    // tick asks for what changed.
+    const auto clip = KelvarisLum::deviceClip (g);
+    const auto reachedByPaint = [&] (const Scene& next)
+    {
+        if (! clip.has_value())
+            return false;
+
+        for (const auto& pixels : devicePixelsOf (KelvarisLum::ChangedRegion (shown, next).getAreas(), placement.window))
+            if (! clip->containsRectangle (placement.toContext (pixels)))
+                return false;
+
+        return true;
+    };
+
+    if (current == shown || reachedByPaint (current))
+        return current;
+
+    if (hasRequested && (requested == shown || reachedByPaint (requested)))
+        return requested;
+
+    return shown;
+}
+
 void KelvarisLumAudioProcessorEditor::SpectrumComponent::paint (juce::Graphics& g)
 {
-    const auto graph = getGraphBounds();
-    backgroundCache.draw (g, KelvarisLum::SpectrumBackground::describe (config, getWidth(), getHeight()));
+    const auto placement = KelvarisLum::devicePlacement (g, *this);
+    const auto area = placement.has_value() ? juce::Rectangle<float> ((float) getWidth(), (float) getHeight())
+                                                  .transformedBy (placement->window)
+                                                  .getSmallestIntegerContainer()
+                                            : juce::Rectangle<int>();
 
-    drawTraces (g, graph);
+    // Where the device's pixels cannot be kept (another renderer, a view partly left of or
+    // above the window's origin), the frame is drawn straight into the context.
+    if (! placement.has_value() || area.isEmpty() || area.getX() < 0 || area.getY() < 0)
+    {
+        takeScene (current);
+        frame.forget();
+        backgroundCache.draw (g, *this, current.background);
+        drawLayers (g, nullptr, current);
+        return;
+    }
 
-    if (isSwitchOn ("noteSnap"))
-        drawNoteGrid (g, graph);
+    if (! frame.prepare (placement->window, area, juce::Image::RGB))
+    {
+        // A new place on the device's pixels: the whole frame, from the current scene. (The
+        // framework repaints a view that moves or changes its size whole.)
+        takeScene (shown);
+        drawIntoFrame (shown, placement->window, area);
+    }
+    else if (const auto& next = sceneToShow (*placement, g); next != shown)
+    {
+        const KelvarisLum::ChangedRegion changes (shown, next);
+        shown = next;
+        drawIntoFrame (shown, placement->window, devicePixelsOf (changes.getAreas(), placement->window));
+    }
 
-    if (isSwitchOn ("harmonicSnap"))
-        drawHarmonicGrid (g, graph);
-
-    drawNodes (g, graph);
+    hasRequested = false;
+    frame.copyOnto (g, *placement);
 }
 
-void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawTraces (juce::Graphics& g, juce::Rectangle<float> graph)
+void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawIntoFrame (const Scene& scene,
+                                                                       const juce::AffineTransform& window,
+                                                                       juce::RectangleList<int> pixels)
 {
-    const auto& style = config.spectrumStyle;
-
-    processorRef.copySpectrumDb (processorRef.inputAnalyzer, inputLevels);
-    processorRef.copySpectrumDb (processorRef.outputAnalyzer, outputLevels);
-
-    drawTrace (g, graph, inputLevels, config.colour ("cyan").withAlpha (style.inputTraceAlpha), style.inputTraceThickness);
-    drawTrace (g, graph, outputLevels, config.colour ("yellow").withAlpha (style.outputTraceAlpha), style.outputTraceThickness);
-}
-
-void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawTrace (juce::Graphics& g, juce::Rectangle<float> graph,
-                                                                   const std::vector<float>& levels,
-                                                                   juce::Colour colour, float thickness)
-{
-    if (levels.size() <= 3)
+    if (pixels.isEmpty())
         return;
 
-    const auto binHz = (float) processorRef.currentSampleRate.load() * (1.0f / (float) KelvarisLumAudioProcessor::kFftSize);
-    bool started = false;
+    // The renderer builds each shape's edge table within the clip's bounds and moves what lies
+    // right of them onto their last column, which changes that column's pixels: the bounds'
+    // right edge must lie where a whole frame has it, for the view and for every node's own
+    // clip. The pixels added for that are drawn anew as they were, unless they change anyway.
+    const auto& style = scene.look.style;
+    const Spectrum::MarkerExtent markerExtent { scene.markerReach(), style.ghostRadius, 0.5f * style.ghostLineThickness };
+    const auto addRightEdgeOf = [&pixels] (juce::Rectangle<int> r)
+    {
+        const auto edge = r.withLeft (r.getRight() - 1).withHeight (1);
+
+        if (r.isEmpty() || ! pixels.intersectsRectangle (r) || pixels.containsRectangle (edge))
+            return false;
+
+        pixels.add (edge);
+        return true;
+    };
+
+    addRightEdgeOf (frame.getArea().withY (pixels.getBounds().getY()));
+
+    // A pixel added for one node can reach into another's bounds.
+    for (auto added = true; added;)
+    {
+        added = false;
+
+        for (const auto& marker : scene.nodes)
+            if (marker.active)
+                added = addRightEdgeOf (Spectrum::nodeMarkerBounds (marker.centre, marker.ghostX, markerExtent)
+                                            .toFloat()
+                                            .transformedBy (window)
+                                            .getSmallestIntegerContainer()
+                                            .getIntersection (frame.getArea()))
+                     || added;
+    }
+
+    juce::Graphics g (frame.getImage());
+    g.reduceClipRegion (pixels);
+
+    if (const auto* background = backgroundCache.pixels (scene.background, window))
+        background->copyOntoDevice (g);
+
+    // The note lines follow the rectangles of the clip as the renderer holds them.
+    const auto clip = KelvarisLum::deviceClip (g).value_or (pixels);
+    if (getenv ("DBGCLIP")) { for (auto& r : clip) if (r.contains (363 - 5, 641 - 60) || r.contains(363-5, 642-60) || (r.getX() <= 358 && r.getRight() >= 358)) fprintf (stderr, "clip %s\n", r.toString().toRawUTF8()); fprintf (stderr, "----\n"); }
+    const DeviceContext device { window, clip };
+    drawLayers (g, &device, scene);
+}
+
+void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawLayers (juce::Graphics& g,
+                                                                    const DeviceContext* device,
+                                                                    const Scene& scene)
+{
+    const auto inView = [&g, device]
+    {
+        if (device != nullptr)
+            g.addTransform (device->toDevice);
+    };
+
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        inView();
+        drawTrace (g, scene.input);
+        drawTrace (g, scene.output);
+    }
+
+    if (scene.notes.shown)
+        drawNoteGrid (g, device, scene);
+
+    const juce::Graphics::ScopedSaveState state (g);
+    inView();
+
+    if (scene.harmonics.shown)
+        drawHarmonicGrid (g, scene);
+
+    drawNodes (g, scene);
+}
+
+void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawTrace (juce::Graphics& g, const Scene::Trace& trace)
+{
+    if (trace.points.empty())
+        return;
 
     // clear keeps the storage, so after the first frame building the path allocates nothing.
     tracePath.clear();
-    tracePath.preallocateSpace (3 * (int) levels.size());
+    tracePath.preallocateSpace (3 * (int) trace.points.size());
+    tracePath.startNewSubPath (trace.points.front());
 
-    for (size_t k = 1; k < levels.size(); ++k)
-    {
-        const auto hz = (float) k * binHz;
-
-        if (hz < Spectrum::kMinHz || hz > Spectrum::kMaxHz)
-            continue;
-
-        const juce::Point<float> point (graph.getX() + Spectrum::frequencyToX (hz, graph.getWidth()),
-                                        graph.getBottom() - Spectrum::traceLevelProportion (levels[k]) * graph.getHeight());
-
-        if (started)
-        {
-            tracePath.lineTo (point);
-        }
-        else
-        {
-            tracePath.startNewSubPath (point);
-            started = true;
-        }
-    }
+    for (size_t i = 1; i < trace.points.size(); ++i)
+        tracePath.lineTo (trace.points[i]);
 
     // What Graphics::strokePath does, into a stroke path whose storage is kept as well.
-    const juce::PathStrokeType stroke (thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+    const juce::PathStrokeType stroke (trace.thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
     stroke.createStrokedPath (traceStroke, tracePath, {}, g.getInternalContext().getPhysicalPixelScaleFactor());
 
-    g.setColour (colour);
+    g.setColour (trace.colour);
     g.fillPath (traceStroke);
 }
 
-void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawNoteGrid (juce::Graphics& g, juce::Rectangle<float> graph)
+void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawNoteGrid (juce::Graphics& g,
+                                                                      const DeviceContext* device,
+                                                                      const Scene& scene)
 {
-    const auto alpha = config.spectrumStyle.noteGridAlpha;
-    const auto root = choiceIndex ("rootNote");
-    const auto scale = choiceIndex ("mode");
-    const auto filter = choiceIndex ("noteGridFilter");
+    const auto& look = scene.look;
+    const auto alpha = look.style.noteGridAlpha;
+    const auto graph = scene.graph();
 
     // The root, the fourth and the fifth stand out from the other scale notes.
-    const NoteLine rootLine { config.colour ("mint").withAlpha (std::min (2.8f * alpha, 0.58f)), 2.0f };
-    const NoteLine fourthLine { config.colour ("cyan").withAlpha (std::min (2.0f * alpha, 0.42f)), 1.35f };
-    const NoteLine fifthLine { config.colour ("purple").withAlpha (std::min (2.2f * alpha, 0.46f)), 1.45f };
-    const NoteLine otherLine { config.colour ("blue").withAlpha (alpha), 1.0f };
+    const NoteLine rootLine { look.mint.withAlpha (std::min (2.8f * alpha, 0.58f)), 2.0f };
+    const NoteLine fourthLine { look.cyan.withAlpha (std::min (2.0f * alpha, 0.42f)), 1.35f };
+    const NoteLine fifthLine { look.purple.withAlpha (std::min (2.2f * alpha, 0.46f)), 1.45f };
+    const NoteLine otherLine { look.blue.withAlpha (alpha), 1.0f };
 
     for (int note = lowestGridNote; note <= highestGridNote; ++note)
     {
-        if (! Spectrum::isNoteAllowed (note, root, scale, filter))
+        if (! Spectrum::isNoteAllowed (note, scene.notes.root, scene.notes.scale, scene.notes.filter))
             continue;
 
         const auto hz = Spectrum::midiNoteFrequency (note);
@@ -175,25 +311,30 @@ void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawNoteGrid (juce::Gra
         if (hz < Spectrum::kMinHz || hz > Spectrum::kMaxHz)
             continue;
 
-        const auto pitchClass = Spectrum::pitchClassAboveRoot (note, root);
+        const auto pitchClass = Spectrum::pitchClassAboveRoot (note, scene.notes.root);
         const auto x = graph.getX() + Spectrum::frequencyToX (hz, graph.getWidth());
 
         const auto& line = pitchClass == 0 ? rootLine : pitchClass == 5 ? fourthLine : pitchClass == 7 ? fifthLine : otherLine;
 
         g.setColour (line.colour);
-        Spectrum::fillVerticalLine (g, x, line.thickness, graph);
+
+        if (device != nullptr)
+            Spectrum::fillVerticalLine (g, device->clip, device->toDevice, x, line.thickness, graph);
+        else
+            g.drawLine (x, graph.getY(), x, graph.getBottom(), line.thickness);
     }
 }
 
-void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawHarmonicGrid (juce::Graphics& g, juce::Rectangle<float> graph)
+void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawHarmonicGrid (juce::Graphics& g, const Scene& scene)
 {
-    const auto& style = config.spectrumStyle;
-    const auto lowest = processorRef.getLowestNodeFrequency();
+    const auto& style = scene.look.style;
+    const auto lowest = scene.harmonics.lowestHz;
+    const auto graph = scene.graph();
 
     if (! (lowest > 0.0f))
         return;
 
-    g.setColour (config.colour ("yellow").withAlpha (style.harmonicGridAlpha));
+    g.setColour (scene.look.yellow.withAlpha (style.harmonicGridAlpha));
 
     for (int harmonic = 1; harmonic <= highestDrawnHarmonic; ++harmonic)
     {
@@ -210,63 +351,41 @@ void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawHarmonicGrid (juce:
 
         if (harmonic <= highestLabelledHarmonic)
         {
-            g.setColour (config.colour ("yellow").withAlpha (style.harmonicLabelAlpha));
-            g.setFont (config.harmonicLabelFont.toFontOptions());
+            g.setColour (scene.look.yellow.withAlpha (style.harmonicLabelAlpha));
+            g.setFont (scene.look.harmonicLabelFont);
             g.drawText (juce::String (harmonic), juce::Rectangle<float> (x + 3.0f, graph.getY() + 3.0f, 22.0f, 13.0f),
                         juce::Justification::centredLeft, false);
-            g.setColour (config.colour ("yellow").withAlpha (style.harmonicGridAlpha));
+            g.setColour (scene.look.yellow.withAlpha (style.harmonicGridAlpha));
         }
     }
 }
 
-void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawNodes (juce::Graphics& g, juce::Rectangle<float> graph)
+void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawNodes (juce::Graphics& g, const Scene& scene)
 {
-    const auto& style = config.spectrumStyle;
-    NodeArray nodes;
-    int selected = -1;
+    const auto& look = scene.look;
+    const auto& style = look.style;
+    const Spectrum::MarkerExtent markerExtent { scene.markerReach(), style.ghostRadius, 0.5f * style.ghostLineThickness };
 
+    for (const auto& marker : scene.nodes)
     {
-        const juce::SpinLock::ScopedLockType lock (processorRef.nodeLock);
-        nodes = processorRef.nodes;
-        selected = processorRef.selectedNode;
-    }
-
-    // One rule for every node of the frame, from the same snapshot.
-    const NodeFrequencyRule soundingFrequency (
-        processorRef.currentNodeFrequencyInputs (KelvarisLumAudioProcessor::lowestActiveFrequency (nodes)));
-
-    const Spectrum::MarkerExtent markerExtent { std::max ({ style.nodeHaloRadius, style.nodeRadius,
-                                                            style.nodeOutlineRadius + 0.5f * style.nodeOutlineWidth }),
-                                                style.ghostRadius, 0.5f * style.ghostLineThickness };
-
-    for (int i = 0; i < (int) nodes.size(); ++i)
-    {
-        const auto& node = nodes[(size_t) i];
-
-        if (! node.active)
+        if (! marker.active)
             continue;
 
-        const auto centre = nodePoint (node, graph);
-
-        // Where the node really sounds once spread, offsets and detune are applied.
-        const auto effectiveHz = soundingFrequency (node.frequencyHz, i, true);
-        const auto ghostX = graph.getX() + Spectrum::frequencyToX (effectiveHz, graph.getWidth());
-        const auto hasGhost = std::abs (ghostX - centre.x) > 1.0f;
+        const auto centre = marker.centre;
 
         // The software renderer builds each fill's edge table as tall as the clip; within the
         // node's own bounds its five small shapes no longer walk the whole view's height.
         const juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (Spectrum::nodeMarkerBounds (centre, hasGhost ? ghostX : centre.x, markerExtent));
+        g.reduceClipRegion (Spectrum::nodeMarkerBounds (centre, marker.ghostX, markerExtent));
 
-        if (hasGhost)
+        if (marker.hasGhost)
         {
-            g.setColour (config.colour ("mint").withAlpha (style.ghostAlpha));
-            fillCircle (g, { ghostX, centre.y }, style.ghostRadius);
-            g.drawLine (centre.x, centre.y, ghostX, centre.y, style.ghostLineThickness);
+            g.setColour (look.mint.withAlpha (style.ghostAlpha));
+            fillCircle (g, { marker.ghostX, centre.y }, style.ghostRadius);
+            g.drawLine (centre.x, centre.y, marker.ghostX, centre.y, style.ghostLineThickness);
         }
 
-        const auto isSelected = i == selected;
-        const auto colour = config.colour (isSelected ? "yellow" : "mint");
+        const auto colour = marker.selected ? look.yellow : look.mint;
 
         g.setColour (colour.withAlpha (style.nodeHaloAlpha));
         fillCircle (g, centre, style.nodeHaloRadius);
@@ -275,7 +394,7 @@ void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawNodes (juce::Graphi
         fillCircle (g, centre, style.nodeRadius);
 
         const auto outlineRadius = style.nodeOutlineRadius;
-        g.setColour (config.colour ("stroke").withAlpha (isSelected ? style.selectedOutlineAlpha : style.nodeOutlineAlpha));
+        g.setColour (look.stroke.withAlpha (marker.selected ? style.selectedOutlineAlpha : style.nodeOutlineAlpha));
         g.drawEllipse (centre.x - outlineRadius, centre.y - outlineRadius, 2.0f * outlineRadius, 2.0f * outlineRadius,
                        style.nodeOutlineWidth);
     }

@@ -1,0 +1,126 @@
+#include "ChangedRegion.h"
+
+#include "NodeMarkerBounds.h"
+
+#include <algorithm>
+
+namespace KelvarisLum
+{
+namespace
+{
+using Points = std::vector<juce::Point<float>>;
+
+/** Whether two traces lie on the same columns, so that they can be compared band by band. */
+bool sameColumns (const Points& a, const Points& b)
+{
+    return a.size() == b.size()
+        && std::equal (a.begin(), a.end(), b.begin(), [] (auto p, auto q) { return p.x == q.x; });
+}
+
+/** The points whose stroke can reach into the columns from `left` to `right`: those within
+    reach of them, and two more on either side, whose segments cross the band and whose joints
+    shape the segments' ends. */
+std::pair<size_t, size_t> pointsReaching (const Points& points, float left, float right, float reach)
+{
+    const auto byX = [] (juce::Point<float> p, float x) { return p.x < x; };
+    const auto first = (size_t) (std::lower_bound (points.begin(), points.end(), left - reach, byX) - points.begin());
+    const auto end = (size_t) (std::lower_bound (points.begin(), points.end(), right + reach, byX) - points.begin());
+
+    return { first >= 2 ? first - 2 : 0, std::min (points.size(), end + 2) };
+}
+
+juce::Range<float> verticalRange (const Points& points, std::pair<size_t, size_t> span)
+{
+    auto range = juce::Range<float>::emptyRange (points[span.first].y);
+
+    for (auto i = span.first; i < span.second; ++i)
+        range = range.getUnionWith (points[i].y);
+
+    return range;
+}
+
+juce::Rectangle<int> markerBounds (const SpectrumScene::NodeMarker& marker, const SpectrumScene& scene)
+{
+    const auto& style = scene.look.style;
+    return Spectrum::nodeMarkerBounds (marker.centre, marker.ghostX,
+                                       { scene.markerReach(), style.ghostRadius, 0.5f * style.ghostLineThickness });
+}
+} // namespace
+
+ChangedRegion ChangedRegion::everything (const SpectrumScene& scene)
+{
+    ChangedRegion region;
+    region.areas.add ({ scene.background.width, scene.background.height });
+    return region;
+}
+
+ChangedRegion::ChangedRegion (const SpectrumScene& before, const SpectrumScene& after)
+{
+    const auto layersMatch = before.background == after.background && before.look == after.look
+                          && before.notes == after.notes && before.harmonics == after.harmonics
+                          && before.input.colour == after.input.colour && before.input.thickness == after.input.thickness
+                          && before.output.colour == after.output.colour
+                          && before.output.thickness == after.output.thickness
+                          && sameColumns (before.input.points, after.input.points)
+                          && sameColumns (before.output.points, after.output.points);
+
+    if (! layersMatch)
+    {
+        *this = everything (after);
+        return;
+    }
+
+    addTrace (before.input, after.input, after.graph());
+    addTrace (before.output, after.output, after.graph());
+    addNodes (before, after);
+
+    areas.clipTo (juce::Rectangle<int> (after.background.width, after.background.height));
+    areas.consolidate();
+}
+
+void ChangedRegion::addTrace (const SpectrumScene::Trace& before, const SpectrumScene::Trace& after,
+                              juce::Rectangle<float> graph)
+{
+    if (after.points.empty() || before.points == after.points)
+        return;
+
+    const auto reach = strokeReach (after.thickness);
+
+    // The stroke's ends reach past the first and the last point.
+    for (auto left = graph.getX() - reach; left < graph.getRight() + reach; left += traceBandWidth)
+    {
+        const auto right = std::min (left + traceBandWidth, graph.getRight() + reach);
+        const auto span = pointsReaching (after.points, left, right, reach);
+
+        if (span.first >= span.second
+            || std::equal (before.points.begin() + (long) span.first, before.points.begin() + (long) span.second,
+                           after.points.begin() + (long) span.first))
+            continue;
+
+        const auto rows = verticalRange (before.points, span).getUnionWith (verticalRange (after.points, span));
+
+        // One unit more at the sides: the columns' anti-aliased edge pixels.
+        areas.add (juce::Rectangle<float>::leftTopRightBottom (left - 1.0f, rows.getStart() - reach, right + 1.0f,
+                                                               rows.getEnd() + reach)
+                       .getSmallestIntegerContainer());
+    }
+}
+
+void ChangedRegion::addNodes (const SpectrumScene& before, const SpectrumScene& after)
+{
+    for (size_t i = 0; i < after.nodes.size(); ++i)
+    {
+        const auto& was = before.nodes[i];
+        const auto& is = after.nodes[i];
+
+        if (was == is)
+            continue;
+
+        if (was.active)
+            areas.add (markerBounds (was, before));
+
+        if (is.active)
+            areas.add (markerBounds (is, after));
+    }
+}
+} // namespace KelvarisLum
