@@ -73,11 +73,15 @@ void blendColumn (juce::Graphics& g, const juce::RectangleList<int>& clip, int c
 
         for (const auto& part : clip)
         {
+            // A rectangle that only touches the column intersects it in an empty one.
             const auto piece = part.getIntersection (pixels);
+
+            if (piece.isEmpty())
+                continue;
 
             if (piece.getHeight() == 1)
                 singlePixel (piece.getY());
-            else if (! piece.isEmpty())
+            else
                 fill (x + 256 - weight, piece.getY() * 256, x + 256, piece.getBottom() * 256);
         }
     }
@@ -87,7 +91,64 @@ void blendColumn (juce::Graphics& g, const juce::RectangleList<int>& clip, int c
 void fillVerticalGridLine (juce::Graphics& g, float x, juce::Rectangle<float> graph)
 {
     if (graph.getBottom() > graph.getY())
-        g.fillRect (juce::Rectangle<float> ((float) juce::roundToInt (x), graph.getY(), 1.0f, graph.getHeight()));
+        g.fillRect (gridLineRectangle (x, graph));
+}
+
+juce::Rectangle<float> gridLineRectangle (float x, juce::Rectangle<float> graph)
+{
+    return { (float) juce::roundToInt (x), graph.getY(), 1.0f, graph.getHeight() };
+}
+
+void fillRectangle (juce::Graphics& deviceContext, const juce::RectangleList<int>& clip, juce::Rectangle<float> area)
+{
+    // Where the renderer puts the rectangle's edges, in 1/256 of a pixel.
+    const auto toSubPixels = [] (float v) { return juce::roundToInt (256.0f * v); };
+    const auto left = toSubPixels (area.getX()), right = toSubPixels (area.getRight());
+    const auto top = toSubPixels (area.getY()), bottom = toSubPixels (area.getBottom());
+    const auto firstFullRow = (top + 255) >> 8, endOfFullRows = bottom >> 8;
+
+    // Only the partly covered columns beside whole rows blend differently once clipped.
+    if ((left & 255) == 0 && (right & 255) == 0 && (left >> 8) != (right >> 8))
+    {
+        deviceContext.fillRect (area);
+        return;
+    }
+
+    const auto fill = [&deviceContext] (int l, int t, int r, int b)
+    {
+        constexpr auto unit = 1.0f / 256.0f;
+        deviceContext.fillRect (juce::Rectangle<float>::leftTopRightBottom ((float) l * unit, (float) t * unit, (float) r * unit, (float) b * unit));
+    };
+
+    // The partly covered rows with their corners, as the whole rectangle has them.
+    if (top < firstFullRow * 256)
+        fill (left, top, right, std::min (bottom, firstFullRow * 256));
+
+    if (endOfFullRows >= firstFullRow && bottom > endOfFullRows * 256)
+        fill (left, endOfFullRows * 256, right, bottom);
+
+    if (endOfFullRows <= firstFullRow)
+        return;
+
+    const auto rows = endOfFullRows - firstFullRow;
+
+    // A partly covered column of whole rows blends with one more than its coverage.
+    if ((left >> 8) == (right >> 8))
+    {
+        blendColumn (deviceContext, clip, left >> 8, firstFullRow, rows, right - left + 1);
+        return;
+    }
+
+    const auto firstFullColumn = (left + 255) >> 8, endOfFullColumns = right >> 8;
+
+    if ((left & 255) != 0)
+        blendColumn (deviceContext, clip, left >> 8, firstFullRow, rows, 256 - (left & 255));
+
+    if (endOfFullColumns > firstFullColumn)
+        fill (firstFullColumn * 256, firstFullRow * 256, endOfFullColumns * 256, endOfFullRows * 256);
+
+    if ((right & 255) != 0)
+        blendColumn (deviceContext, clip, right >> 8, firstFullRow, rows, (right & 255) + 1);
 }
 
 void fillVerticalLine (juce::Graphics& deviceContext, const juce::RectangleList<int>& clip,

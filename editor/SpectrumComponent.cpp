@@ -185,54 +185,29 @@ void KelvarisLumAudioProcessorEditor::SpectrumComponent::paint (juce::Graphics& 
 
 void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawIntoFrame (const Scene& scene,
                                                                        const juce::AffineTransform& window,
-                                                                       juce::RectangleList<int> pixels)
+                                                                       const juce::RectangleList<int>& pixels)
 {
     if (pixels.isEmpty())
         return;
 
-    // The renderer builds each shape's edge table within the clip's bounds and moves what lies
-    // right of them onto their last column, which changes that column's pixels: the bounds'
-    // right edge must lie where a whole frame has it, for the view and for every node's own
-    // clip. The pixels added for that are drawn anew as they were, unless they change anyway.
-    const auto& style = scene.look.style;
-    const Spectrum::MarkerExtent markerExtent { scene.markerReach(), style.ghostRadius, 0.5f * style.ghostLineThickness };
-    const auto addRightEdgeOf = [&pixels] (juce::Rectangle<int> r)
-    {
-        const auto edge = r.withLeft (r.getRight() - 1).withHeight (1);
+    // The renderer's pixels depend on where the clip's rectangles start and end within a row:
+    // it fills each shape's edge table only within the clip's bounds, and blends the first
+    // pixel of a partly covered run after a rectangle's left edge as a single pixel. Whole
+    // rows of the view are drawn anew, so every row meets the clip's edges where a whole
+    // frame does; the pixels added are drawn anew as they were.
+    juce::RectangleList<int> rows;
 
-        if (r.isEmpty() || ! pixels.intersectsRectangle (r) || pixels.containsRectangle (edge))
-            return false;
-
-        pixels.add (edge);
-        return true;
-    };
-
-    addRightEdgeOf (frame.getArea().withY (pixels.getBounds().getY()));
-
-    // A pixel added for one node can reach into another's bounds.
-    for (auto added = true; added;)
-    {
-        added = false;
-
-        for (const auto& marker : scene.nodes)
-            if (marker.active)
-                added = addRightEdgeOf (Spectrum::nodeMarkerBounds (marker.centre, marker.ghostX, markerExtent)
-                                            .toFloat()
-                                            .transformedBy (window)
-                                            .getSmallestIntegerContainer()
-                                            .getIntersection (frame.getArea()))
-                     || added;
-    }
+    for (const auto& r : pixels)
+        rows.add (r.withX (frame.getArea().getX()).withWidth (frame.getArea().getWidth()));
 
     juce::Graphics g (frame.getImage());
-    g.reduceClipRegion (pixels);
+    g.reduceClipRegion (rows);
 
     if (const auto* background = backgroundCache.pixels (scene.background, window))
         background->copyOntoDevice (g);
 
     // The note lines follow the rectangles of the clip as the renderer holds them.
-    const auto clip = KelvarisLum::deviceClip (g).value_or (pixels);
-    if (getenv ("DBGCLIP")) { for (auto& r : clip) if (r.contains (363 - 5, 641 - 60) || r.contains(363-5, 642-60) || (r.getX() <= 358 && r.getRight() >= 358)) fprintf (stderr, "clip %s\n", r.toString().toRawUTF8()); fprintf (stderr, "----\n"); }
+    const auto clip = KelvarisLum::deviceClip (g).value_or (rows);
     const DeviceContext device { window, clip };
     drawLayers (g, &device, scene);
 }
@@ -257,12 +232,11 @@ void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawLayers (juce::Graph
     if (scene.notes.shown)
         drawNoteGrid (g, device, scene);
 
+    if (scene.harmonics.shown)
+        drawHarmonicGrid (g, device, scene);
+
     const juce::Graphics::ScopedSaveState state (g);
     inView();
-
-    if (scene.harmonics.shown)
-        drawHarmonicGrid (g, scene);
-
     drawNodes (g, scene);
 }
 
@@ -325,7 +299,8 @@ void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawNoteGrid (juce::Gra
     }
 }
 
-void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawHarmonicGrid (juce::Graphics& g, const Scene& scene)
+void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawHarmonicGrid (juce::Graphics& g, const DeviceContext* device,
+                                                                          const Scene& scene)
 {
     const auto& style = scene.look.style;
     const auto lowest = scene.harmonics.lowestHz;
@@ -334,7 +309,8 @@ void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawHarmonicGrid (juce:
     if (! (lowest > 0.0f))
         return;
 
-    g.setColour (scene.look.yellow.withAlpha (style.harmonicGridAlpha));
+    const auto lineColour = scene.look.yellow.withAlpha (style.harmonicGridAlpha);
+    const auto labelColour = scene.look.yellow.withAlpha (style.harmonicLabelAlpha);
 
     for (int harmonic = 1; harmonic <= highestDrawnHarmonic; ++harmonic)
     {
@@ -347,15 +323,24 @@ void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawHarmonicGrid (juce:
             continue;
 
         const auto x = graph.getX() + Spectrum::frequencyToX (hz, graph.getWidth());
-        Spectrum::fillVerticalGridLine (g, x, graph);
+        g.setColour (lineColour);
+
+        if (device == nullptr)
+            Spectrum::fillVerticalGridLine (g, x, graph);
+        else if (graph.getBottom() > graph.getY())
+            Spectrum::fillRectangle (g, device->clip, Spectrum::gridLineRectangle (x, graph).transformedBy (device->toDevice));
 
         if (harmonic <= highestLabelledHarmonic)
         {
-            g.setColour (scene.look.yellow.withAlpha (style.harmonicLabelAlpha));
+            const juce::Graphics::ScopedSaveState state (g);
+
+            if (device != nullptr)
+                g.addTransform (device->toDevice);
+
+            g.setColour (labelColour);
             g.setFont (scene.look.harmonicLabelFont);
             g.drawText (juce::String (harmonic), juce::Rectangle<float> (x + 3.0f, graph.getY() + 3.0f, 22.0f, 13.0f),
                         juce::Justification::centredLeft, false);
-            g.setColour (scene.look.yellow.withAlpha (style.harmonicGridAlpha));
         }
     }
 }

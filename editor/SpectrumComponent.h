@@ -66,7 +66,7 @@ private:
     const Scene& sceneToShow (const KelvarisLum::DevicePlacement& placement, juce::Graphics& g);
     juce::RectangleList<int> devicePixelsOf (const juce::RectangleList<int>& viewAreas,
                                              const juce::AffineTransform& window) const;
-    void drawIntoFrame (const Scene& scene, const juce::AffineTransform& window, juce::RectangleList<int> pixels);
+    void drawIntoFrame (const Scene& scene, const juce::AffineTransform& window, const juce::RectangleList<int>& pixels);
 
     /** A context whose coordinates are device pixels: how the view maps onto them, and the
         pixels the context may change. */
@@ -81,7 +81,7 @@ private:
     void drawLayers (juce::Graphics& g, const DeviceContext* device, const Scene& scene);
     void drawTrace (juce::Graphics& g, const Scene::Trace& trace);
     void drawNoteGrid (juce::Graphics& g, const DeviceContext* device, const Scene& scene);
-    void drawHarmonicGrid (juce::Graphics& g, const Scene& scene);
+    void drawHarmonicGrid (juce::Graphics& g, const DeviceContext* device, const Scene& scene);
     void drawNodes (juce::Graphics& g, const Scene& scene);
 
     bool isSwitchOn (const char* parameterId) const;

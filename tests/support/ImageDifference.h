@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <ostream>
 
 namespace KelvarisLumTesting
@@ -31,8 +32,15 @@ inline ImageDifference compareImages (const juce::Image& a, const juce::Image& b
     const juce::Image::BitmapData pixelsA (a, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData pixelsB (b, juce::Image::BitmapData::readOnly);
 
+    const auto sameFormat = a.getFormat() == b.getFormat();
+
     for (int y = 0; y < a.getHeight(); ++y)
     {
+        // Most rows are the same byte for byte.
+        if (sameFormat && std::memcmp (pixelsA.getLinePointer (y), pixelsB.getLinePointer (y),
+                                       (size_t) (a.getWidth() * pixelsA.pixelStride)) == 0)
+            continue;
+
         for (int x = 0; x < a.getWidth(); ++x)
         {
             const auto ca = pixelsA.getPixelColour (x, y), cb = pixelsB.getPixelColour (x, y);
