@@ -75,7 +75,6 @@ ChangedRegion::ChangedRegion (const SpectrumScene& before, const SpectrumScene& 
     addNodes (before, after);
 
     areas.clipTo (juce::Rectangle<int> (after.background.width, after.background.height));
-    areas.consolidate();
 }
 
 void ChangedRegion::addTrace (const SpectrumScene::Trace& before, const SpectrumScene::Trace& after,
@@ -85,6 +84,17 @@ void ChangedRegion::addTrace (const SpectrumScene::Trace& before, const Spectrum
         return;
 
     const auto reach = strokeReach (after.thickness);
+    // Neighbouring bands whose rows mostly overlap become one rectangle: fewer rectangles to
+    // clear, clip and copy, for few more pixels.
+    juce::Rectangle<float> pending;
+
+    const auto flush = [this, &pending]
+    {
+        if (! pending.isEmpty())
+            areas.addWithoutMerging (pending.getSmallestIntegerContainer());
+
+        pending = {};
+    };
 
     // The stroke's ends reach past the first and the last point.
     for (auto left = graph.getX() - reach; left < graph.getRight() + reach; left += traceBandWidth)
@@ -95,15 +105,27 @@ void ChangedRegion::addTrace (const SpectrumScene::Trace& before, const Spectrum
         if (span.first >= span.second
             || std::equal (before.points.begin() + (long) span.first, before.points.begin() + (long) span.second,
                            after.points.begin() + (long) span.first))
+        {
+            flush();
             continue;
+        }
 
         const auto rows = verticalRange (before.points, span).getUnionWith (verticalRange (after.points, span));
 
         // One unit more at the sides: the columns' anti-aliased edge pixels.
-        areas.add (juce::Rectangle<float>::leftTopRightBottom (left - 1.0f, rows.getStart() - reach, right + 1.0f,
-                                                               rows.getEnd() + reach)
-                       .getSmallestIntegerContainer());
+        const auto band = juce::Rectangle<float>::leftTopRightBottom (left - 1.0f, rows.getStart() - reach, right + 1.0f,
+                                                                      rows.getEnd() + reach);
+        const auto joined = pending.getUnion (band);
+
+        if (! pending.isEmpty()
+            && joined.getWidth() * joined.getHeight()
+                   > 1.25f * (pending.getWidth() * pending.getHeight() + band.getWidth() * band.getHeight()))
+            flush();
+
+        pending = pending.isEmpty() ? band : pending.getUnion (band);
     }
+
+    flush();
 }
 
 void ChangedRegion::addNodes (const SpectrumScene& before, const SpectrumScene& after)

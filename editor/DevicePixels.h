@@ -34,8 +34,9 @@ public:
     /** Copies the kept pixels onto a context whose device pixels the placement names, within its clip. */
     void copyOnto (juce::Graphics& g, const DevicePlacement& placement) const;
 
-    /** Copies the kept pixels onto a context whose coordinates are the window's device pixels. */
-    void copyOntoDevice (juce::Graphics& deviceContext) const;
+    /** Copies the kept pixels within `part` onto a context whose coordinates are the window's
+        device pixels. */
+    void copyOntoDevice (juce::Graphics& deviceContext, juce::Rectangle<int> part) const;
 
 private:
     juce::Image image, picture;

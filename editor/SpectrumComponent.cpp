@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -39,6 +40,12 @@ juce::Point<float> nodePoint (const Node& node, juce::Rectangle<float> graph)
 {
     return { graph.getX() + Spectrum::frequencyToX (node.frequencyHz, graph.getWidth()),
              graph.getY() + Spectrum::gainToY (node.gainDb, graph.getHeight()) };
+}
+
+template <typename Context>
+bool isInColumns (const Context& device, float left, float right)
+{
+    return right >= device.columns.getStart() - 1.0f && left <= device.columns.getEnd() + 1.0f;
 }
 
 void fillCircle (juce::Graphics& g, juce::Point<float> centre, float radius)
@@ -85,7 +92,7 @@ int KelvarisLumAudioProcessorEditor::SpectrumComponent::choiceIndex (const char*
 //============================================================================== painting
 void KelvarisLumAudioProcessorEditor::SpectrumComponent::takeScene (Scene& scene)
 {
-    Scene::take (scene, levels, processorRef, config, getWidth(), getHeight());
+    Scene::take (scene, sceneScratch, processorRef, config, getWidth(), getHeight());
 }
 
 void KelvarisLumAudioProcessorEditor::SpectrumComponent::repaintWhatChanged()
@@ -187,28 +194,61 @@ void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawIntoFrame (const Sc
                                                                        const juce::AffineTransform& window,
                                                                        const juce::RectangleList<int>& pixels)
 {
-    if (pixels.isEmpty())
-        return;
+    const auto area = frame.getArea();
 
-    // The renderer's pixels depend on where the clip's rectangles start and end within a row:
-    // it fills each shape's edge table only within the clip's bounds, and blends the first
-    // pixel of a partly covered run after a rectangle's left edge as a single pixel. Whole
-    // rows of the view are drawn anew, so every row meets the clip's edges where a whole
-    // frame does; the pixels added are drawn anew as they were.
-    juce::RectangleList<int> rows;
+    if (pixels.containsRectangle (area))
+        return drawPass (scene, window, area);
 
+    // The renderer's pixels depend on where the clip's edges lie within a row: it blends the
+    // first pixel of a partly covered run after a clip's left edge as a single pixel (one step
+    // less than within the run), and moves what lies right of the clip onto its last column.
+    // Each rectangle is drawn in a pass of its own, one column wider on either side than it
+    // is, and those two columns are put back as they were afterwards.
     for (const auto& r : pixels)
-        rows.add (r.withX (frame.getArea().getX()).withWidth (frame.getArea().getWidth()));
+    {
+        const auto drawn = r.withLeft (r.getX() - 1).withRight (r.getRight() + 1).getIntersection (area);
+        const auto leftMargin = drawn.withWidth (drawn.getX() < r.getX() ? 1 : 0);
+        const auto rightMargin = drawn.withLeft (drawn.getRight() > r.getRight() ? drawn.getRight() - 1 : drawn.getRight());
+        copyPixels (leftMargin, rightMargin, true);
+        drawPass (scene, window, drawn);
+        copyPixels (leftMargin, rightMargin, false);
+    }
+}
 
+void KelvarisLumAudioProcessorEditor::SpectrumComponent::copyPixels (juce::Rectangle<int> left, juce::Rectangle<int> right,
+                                                                    bool keep)
+{
+    juce::Image::BitmapData pixels (frame.getImage(), juce::Image::BitmapData::readWrite);
+    const auto bytes = (size_t) pixels.pixelStride;
+    marginPixels.resize ((size_t) (left.getHeight() + right.getHeight()) * bytes);
+    auto* kept = marginPixels.data();
+
+    for (const auto& column : { left, right })
+    {
+        for (int y = column.getY(); y < column.getBottom() && ! column.isEmpty(); ++y, kept += bytes)
+        {
+            auto* pixel = pixels.getPixelPointer (column.getX(), y);
+
+            if (keep)
+                std::memcpy (kept, pixel, bytes);
+            else
+                std::memcpy (pixel, kept, bytes);
+        }
+    }
+}
+
+void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawPass (const Scene& scene, const juce::AffineTransform& window,
+                                                                  juce::Rectangle<int> drawn)
+{
     juce::Graphics g (frame.getImage());
-    g.reduceClipRegion (rows);
+    g.reduceClipRegion (drawn);
 
     if (const auto* background = backgroundCache.pixels (scene.background, window))
-        background->copyOntoDevice (g);
+        background->copyOntoDevice (g, drawn);
 
-    // The note lines follow the rectangles of the clip as the renderer holds them.
-    const auto clip = KelvarisLum::deviceClip (g).value_or (rows);
-    const DeviceContext device { window, clip };
+    const juce::RectangleList<int> clip (drawn);
+    const auto columns = drawn.toFloat().transformedBy (window.inverted());
+    const DeviceContext device { window, clip, { columns.getX(), columns.getRight() } };
     drawLayers (g, &device, scene);
 }
 
@@ -225,8 +265,8 @@ void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawLayers (juce::Graph
     {
         const juce::Graphics::ScopedSaveState state (g);
         inView();
-        drawTrace (g, scene.input);
-        drawTrace (g, scene.output);
+        drawTrace (g, scene.input, device);
+        drawTrace (g, scene.output, device);
     }
 
     if (scene.notes.shown)
@@ -237,21 +277,37 @@ void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawLayers (juce::Graph
 
     const juce::Graphics::ScopedSaveState state (g);
     inView();
-    drawNodes (g, scene);
+    drawNodes (g, device, scene);
 }
 
-void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawTrace (juce::Graphics& g, const Scene::Trace& trace)
+void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawTrace (juce::Graphics& g, const Scene::Trace& trace,
+                                                                   const DeviceContext* device)
 {
-    if (trace.points.empty())
+    auto first = trace.points.begin(), end = trace.points.end();
+
+    if (device != nullptr)
+    {
+        // Only the part of the line whose stroke reaches the columns: the segments and joints
+        // there are those of the whole line, and its ends lie two segments further out.
+        const auto margin = 2.0f * KelvarisLum::ChangedRegion::strokeReach (trace.thickness);
+        const auto byX = [] (juce::Point<float> p, float x) { return p.x < x; };
+        first = std::lower_bound (first, end, device->columns.getStart() - margin, byX);
+        end = std::lower_bound (first, end, device->columns.getEnd() + margin, byX);
+        first -= std::min<long> (2, first - trace.points.begin());
+        end += std::min<long> (2, trace.points.end() - end);
+    }
+
+    // A single point strokes to nothing.
+    if (end - first < 2)
         return;
 
     // clear keeps the storage, so after the first frame building the path allocates nothing.
     tracePath.clear();
-    tracePath.preallocateSpace (3 * (int) trace.points.size());
-    tracePath.startNewSubPath (trace.points.front());
+    tracePath.preallocateSpace (3 * (int) (end - first));
+    tracePath.startNewSubPath (*first);
 
-    for (size_t i = 1; i < trace.points.size(); ++i)
-        tracePath.lineTo (trace.points[i]);
+    for (auto point = first + 1; point != end; ++point)
+        tracePath.lineTo (*point);
 
     // What Graphics::strokePath does, into a stroke path whose storage is kept as well.
     const juce::PathStrokeType stroke (trace.thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
@@ -290,6 +346,9 @@ void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawNoteGrid (juce::Gra
 
         const auto& line = pitchClass == 0 ? rootLine : pitchClass == 5 ? fourthLine : pitchClass == 7 ? fifthLine : otherLine;
 
+        if (device != nullptr && ! isInColumns (*device, x - line.thickness, x + line.thickness))
+            continue;
+
         g.setColour (line.colour);
 
         if (device != nullptr)
@@ -323,6 +382,11 @@ void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawHarmonicGrid (juce:
             continue;
 
         const auto x = graph.getX() + Spectrum::frequencyToX (hz, graph.getWidth());
+
+        // The line and the label right of it.
+        if (device != nullptr && ! isInColumns (*device, x - 1.0f, x + 26.0f))
+            continue;
+
         g.setColour (lineColour);
 
         if (device == nullptr)
@@ -345,7 +409,8 @@ void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawHarmonicGrid (juce:
     }
 }
 
-void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawNodes (juce::Graphics& g, const Scene& scene)
+void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawNodes (juce::Graphics& g, const DeviceContext* device,
+                                                                   const Scene& scene)
 {
     const auto& look = scene.look;
     const auto& style = look.style;
@@ -357,11 +422,15 @@ void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawNodes (juce::Graphi
             continue;
 
         const auto centre = marker.centre;
+        const auto bounds = Spectrum::nodeMarkerBounds (centre, marker.ghostX, markerExtent);
+
+        if (device != nullptr && ! isInColumns (*device, (float) bounds.getX(), (float) bounds.getRight()))
+            continue;
 
         // The software renderer builds each fill's edge table as tall as the clip; within the
         // node's own bounds its five small shapes no longer walk the whole view's height.
         const juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (Spectrum::nodeMarkerBounds (centre, marker.ghostX, markerExtent));
+        g.reduceClipRegion (bounds);
 
         if (marker.hasGhost)
         {

@@ -67,6 +67,9 @@ private:
     juce::RectangleList<int> devicePixelsOf (const juce::RectangleList<int>& viewAreas,
                                              const juce::AffineTransform& window) const;
     void drawIntoFrame (const Scene& scene, const juce::AffineTransform& window, const juce::RectangleList<int>& pixels);
+    void drawPass (const Scene& scene, const juce::AffineTransform& window, juce::Rectangle<int> drawn);
+    // Keeps (or puts back) two columns of the frame's pixels.
+    void copyPixels (juce::Rectangle<int> left, juce::Rectangle<int> right, bool keep);
 
     /** A context whose coordinates are device pixels: how the view maps onto them, and the
         pixels the context may change. */
@@ -74,15 +77,17 @@ private:
     {
         const juce::AffineTransform& toDevice;
         const juce::RectangleList<int>& clip;
+        // The view's columns that the clip holds: what lies elsewhere is not drawn.
+        juce::Range<float> columns;
     };
 
     // The layers over the background, into a context of device pixels, or straight into the
     // view's context when `device` is null.
     void drawLayers (juce::Graphics& g, const DeviceContext* device, const Scene& scene);
-    void drawTrace (juce::Graphics& g, const Scene::Trace& trace);
+    void drawTrace (juce::Graphics& g, const Scene::Trace& trace, const DeviceContext* device);
     void drawNoteGrid (juce::Graphics& g, const DeviceContext* device, const Scene& scene);
     void drawHarmonicGrid (juce::Graphics& g, const DeviceContext* device, const Scene& scene);
-    void drawNodes (juce::Graphics& g, const Scene& scene);
+    void drawNodes (juce::Graphics& g, const DeviceContext* device, const Scene& scene);
 
     bool isSwitchOn (const char* parameterId) const;
     int choiceIndex (const char* parameterId) const;
@@ -109,7 +114,8 @@ private:
     Scene current;
 
     // Kept between paints only so that a frame reuses their storage.
-    std::vector<float> levels;
+    Scene::Scratch sceneScratch;
+    std::vector<juce::uint8> marginPixels;
     juce::Path tracePath, traceStroke;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumComponent)

@@ -32,27 +32,36 @@ auto styleTuple (const GuiConfig::SpectrumStyle& s)
 }
 
 /** The bins of a spectrum that lie on the axis, as points of the view. */
-void takeTrace (SpectrumScene::Trace& trace, const std::vector<float>& levels, float sampleRate,
-                juce::Rectangle<float> graph)
+void takeTrace (SpectrumScene::Trace& trace, SpectrumScene::Scratch& scratch, float sampleRate, juce::Rectangle<float> graph)
 {
+    const auto& levels = scratch.levels;
     trace.points.clear();
 
     // Fewer values than this is no spectrum worth a line.
     if (levels.size() <= 3)
         return;
 
-    const auto binHz = sampleRate * (1.0f / (float) KelvarisLumAudioProcessor::kFftSize);
-
-    for (size_t k = 1; k < levels.size(); ++k)
+    // Where the bins lie changes only with the sample rate and the graph.
+    if (scratch.sampleRate != sampleRate || scratch.graph != graph || scratch.bins != levels.size())
     {
-        const auto hz = (float) k * binHz;
+        scratch.sampleRate = sampleRate;
+        scratch.graph = graph;
+        scratch.bins = levels.size();
+        scratch.columns.clear();
 
-        if (hz < Spectrum::kMinHz || hz > Spectrum::kMaxHz)
-            continue;
+        const auto binHz = sampleRate * (1.0f / (float) KelvarisLumAudioProcessor::kFftSize);
 
-        trace.points.emplace_back (graph.getX() + Spectrum::frequencyToX (hz, graph.getWidth()),
-                                   graph.getBottom() - Spectrum::traceLevelProportion (levels[k]) * graph.getHeight());
+        for (size_t k = 1; k < levels.size(); ++k)
+        {
+            const auto hz = (float) k * binHz;
+
+            if (hz >= Spectrum::kMinHz && hz <= Spectrum::kMaxHz)
+                scratch.columns.emplace_back (k, graph.getX() + Spectrum::frequencyToX (hz, graph.getWidth()));
+        }
     }
+
+    for (const auto& [bin, x] : scratch.columns)
+        trace.points.emplace_back (x, graph.getBottom() - Spectrum::traceLevelProportion (levels[bin]) * graph.getHeight());
 }
 
 void takeNodes (SpectrumScene& scene, const KelvarisLumAudioProcessor& processor)
@@ -152,7 +161,7 @@ float SpectrumScene::markerReach() const
     return std::max ({ s.nodeHaloRadius, s.nodeRadius, s.nodeOutlineRadius + 0.5f * s.nodeOutlineWidth });
 }
 
-void SpectrumScene::take (SpectrumScene& scene, std::vector<float>& levels, const KelvarisLumAudioProcessor& processor,
+void SpectrumScene::take (SpectrumScene& scene, Scratch& scratch, const KelvarisLumAudioProcessor& processor,
                           const GuiConfig& config, int width, int height)
 {
     const auto& style = config.spectrumStyle;
@@ -171,10 +180,10 @@ void SpectrumScene::take (SpectrumScene& scene, std::vector<float>& levels, cons
     const auto sampleRate = (float) processor.currentSampleRate.load();
 
     // The input analyser first, then the output's, each copied under its own lock.
-    processor.copySpectrumDb (processor.inputAnalyzer, levels);
-    takeTrace (scene.input, levels, sampleRate, graph);
-    processor.copySpectrumDb (processor.outputAnalyzer, levels);
-    takeTrace (scene.output, levels, sampleRate, graph);
+    processor.copySpectrumDb (processor.inputAnalyzer, scratch.levels);
+    takeTrace (scene.input, scratch, sampleRate, graph);
+    processor.copySpectrumDb (processor.outputAnalyzer, scratch.levels);
+    takeTrace (scene.output, scratch, sampleRate, graph);
 
     scene.input.colour = scene.look.cyan.withAlpha (style.inputTraceAlpha);
     scene.input.thickness = style.inputTraceThickness;

@@ -78,10 +78,21 @@ struct SpectrumScene
     HarmonicGrid harmonics;
     std::array<NodeMarker, KelvarisLumAudioProcessor::kMaxNodes> nodes;
 
+    /** Storage that taking scenes reuses: the analysers' values, and where the bins lie on the
+        axis for the sample rate and graph they were worked out for. */
+    struct Scratch
+    {
+        std::vector<float> levels;
+        float sampleRate = 0.0f;
+        juce::Rectangle<float> graph;
+        size_t bins = 0;
+        std::vector<std::pair<size_t, float>> columns; // bin, x
+    };
+
     /** Takes the current frame of a view of this size into `scene`, reusing its storage and
-        `levels` for the analysers' values. Reads the spectra, the node table and the parameters
-        each under their own lock or atomically, never two locks at once. */
-    static void take (SpectrumScene& scene, std::vector<float>& levels, const KelvarisLumAudioProcessor& processor,
+        the scratch's. Reads the spectra, the node table and the parameters each under their own
+        lock or atomically, never two locks at once. */
+    static void take (SpectrumScene& scene, Scratch& scratch, const KelvarisLumAudioProcessor& processor,
                       const GuiConfig& config, int width, int height);
 
     juce::Rectangle<float> graph() const;

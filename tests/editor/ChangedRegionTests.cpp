@@ -25,8 +25,8 @@ public:
     SpectrumScene take() const
     {
         SpectrumScene scene;
-        std::vector<float> levels;
-        SpectrumScene::take (scene, levels, processor, config, viewBounds.getWidth(), viewBounds.getHeight());
+        SpectrumScene::Scratch scratch;
+        SpectrumScene::take (scene, scratch, processor, config, viewBounds.getWidth(), viewBounds.getHeight());
         return scene;
     }
 
@@ -112,8 +112,8 @@ TEST_F (SceneChange, ResizeRepaintsTheNewSize)
 {
     const auto before = take();
     SpectrumScene after;
-    std::vector<float> levels;
-    SpectrumScene::take (after, levels, processor, config, 700, 400);
+    SpectrumScene::Scratch scratch;
+    SpectrumScene::take (after, scratch, processor, config, 700, 400);
 
     EXPECT_TRUE (ChangedRegion (before, after).getAreas().containsRectangle ({ 700, 400 }));
 }
@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P (Table, PartialChanges, ::testing::Values (
 
 TEST_F (SceneChange, CoverageCheckCatchesAreasThatAreTooSmall)
 {
-    // The check of the table above, on areas one unit short of the traces' reach.
+    // The check of the table above, on areas a quarter of their height short at either side.
     const auto sceneBefore = take();
     const auto before = frame (1.5f);
     moveTraces (1700.0);
@@ -212,7 +212,7 @@ TEST_F (SceneChange, CoverageCheckCatchesAreasThatAreTooSmall)
     juce::RectangleList<int> tooSmall;
 
     for (const auto& area : ChangedRegion (sceneBefore, take()).getAreas())
-        tooSmall.add (area.reduced (0, 3));
+        tooSmall.add (area.reduced (0, area.getHeight() / 4));
 
     int outside = 0;
 

@@ -29,8 +29,9 @@
 class LinuxWindowReplay
 {
 public:
-    LinuxWindowReplay (juce::Component& windowComponent, double displayScale)
-        : window (windowComponent), scale (displayScale)
+    /** `keepsScreen` false leaves out the copy onto the screen, which is the X server's work. */
+    LinuxWindowReplay (juce::Component& windowComponent, double displayScale, bool keepsScreen = true)
+        : window (windowComponent), scale (displayScale), keepScreen (keepsScreen)
     {
         // A window shows its component: the framework passes on no repaint of a hidden one.
         window.setVisible (true);
@@ -81,7 +82,9 @@ public:
 
         for (const auto& r : regions)
         {
-            copyPixels (image, r - total.getPosition(), screenImage(), r.getPosition());
+            if (keepScreen)
+                copyPixels (image, r - total.getPosition(), screenImage(), r.getPosition());
+
             blittedPixels += (std::int64_t) r.getWidth() * r.getHeight();
         }
 
@@ -163,6 +166,7 @@ private:
 
     juce::Component& window;
     double scale;
+    bool keepScreen;
     juce::Image image, screen;
     juce::RectangleList<int> pending;
 };
