@@ -3,6 +3,7 @@
 #include "NodeMarkerBounds.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace KelvarisLum
 {
@@ -29,12 +30,12 @@ std::pair<size_t, size_t> pointsReaching (const Points& points, float left, floa
     return { first >= 2 ? first - 2 : 0, std::min (points.size(), end + 2) };
 }
 
-juce::Range<float> verticalRange (const Points& points, std::pair<size_t, size_t> span)
+juce::Range<float> rowsOf (const SpectrumScene::Trace& trace, std::pair<size_t, size_t> span)
 {
-    auto range = juce::Range<float>::emptyRange (points[span.first].y);
+    auto range = trace.rows[span.first];
 
-    for (auto i = span.first; i < span.second; ++i)
-        range = range.getUnionWith (points[i].y);
+    for (auto i = span.first + 1; i < span.second; ++i)
+        range = range.getUnionWith (trace.rows[i]);
 
     return range;
 }
@@ -77,6 +78,35 @@ ChangedRegion::ChangedRegion (const SpectrumScene& before, const SpectrumScene& 
     areas.clipTo (juce::Rectangle<int> (after.background.width, after.background.height));
 }
 
+void ChangedRegion::findRows (SpectrumScene::Trace& trace)
+{
+    const auto& points = trace.points;
+    const auto half = 0.5f * trace.thickness;
+    const auto longest = strokeReach (trace.thickness) - 1.0f;
+    trace.rows.resize (points.size());
+
+    // Half the thickness at the ends and along a straight line, up to the mitre's length where
+    // the line turns (a mitre cut off for its length ends within that too), a hair more for the
+    // stroke's own rounding. The outline between two points lies within reach of one of them.
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        auto reach = half;
+
+        if (i > 0 && i + 1 < points.size())
+        {
+            const auto in = points[i] - points[i - 1], out = points[i + 1] - points[i];
+            const auto lengths = std::sqrt ((in.x * in.x + in.y * in.y) * (out.x * out.x + out.y * out.y));
+            // The mitre's length over half the thickness is 1 / cos (turn / 2).
+            const auto cosHalfTurn = lengths > 0.0f
+                                       ? std::sqrt (0.5f * (1.0f + juce::jlimit (-1.0f, 1.0f, (in.x * out.x + in.y * out.y) / lengths)))
+                                       : 0.0f;
+            reach = cosHalfTurn > half / longest ? std::min (longest, (half / cosHalfTurn) * 1.01f + 0.01f) : longest;
+        }
+
+        trace.rows[i] = { points[i].y - reach, points[i].y + reach };
+    }
+}
+
 void ChangedRegion::addTrace (const SpectrumScene::Trace& before, const SpectrumScene::Trace& after,
                               juce::Rectangle<float> graph)
 {
@@ -110,11 +140,11 @@ void ChangedRegion::addTrace (const SpectrumScene::Trace& before, const Spectrum
             continue;
         }
 
-        const auto rows = verticalRange (before.points, span).getUnionWith (verticalRange (after.points, span));
+        const auto rows = rowsOf (before, span).getUnionWith (rowsOf (after, span));
 
-        // One unit more at the sides: the columns' anti-aliased edge pixels.
-        const auto band = juce::Rectangle<float>::leftTopRightBottom (left - 1.0f, rows.getStart() - reach, right + 1.0f,
-                                                                      rows.getEnd() + reach);
+        // One unit more on every side: the anti-aliased edge pixels.
+        const auto band = juce::Rectangle<float>::leftTopRightBottom (left - 1.0f, rows.getStart() - 1.0f, right + 1.0f,
+                                                                      rows.getEnd() + 1.0f);
         const auto joined = pending.getUnion (band);
 
         if (! pending.isEmpty()

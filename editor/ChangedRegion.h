@@ -10,7 +10,8 @@ namespace KelvarisLum
     included.
 
     A trace adds, for each narrow column band whose points moved, the band over the vertical
-    range of its old and its new points, widened by how far the stroke reaches beyond them; a
+    range of its old and its new points, each widened by how far its stroke reaches beyond it
+    (half the thickness, up to a mitre's length where the line turns); a
     node marker that moved, appeared, vanished or changed colour adds its old and its new
     bounds. Anything else that differs (the size, the description, a grid, the sample rate
     under the traces) changes the whole view.
@@ -35,6 +36,10 @@ public:
         reaches up to three thicknesses past the end of a segment's edge, half a thickness
         from the point, before the stroke cuts it off; one unit more holds its anti-aliasing. */
     static float strokeReach (float thickness) { return 3.5f * thickness + 1.0f; }
+
+    /** Works out the rows that each of the trace's points reaches with its stroke, from its
+        points and thickness; a scene's traces have them before their regions are found. */
+    static void findRows (SpectrumScene::Trace& trace);
 
 private:
     ChangedRegion() = default;

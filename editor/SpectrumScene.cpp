@@ -1,5 +1,6 @@
 #include "SpectrumScene.h"
 
+#include "ChangedRegion.h"
 #include "SpectrumMapping.h"
 
 #include <algorithm>
@@ -189,6 +190,8 @@ void SpectrumScene::take (SpectrumScene& scene, Scratch& scratch, const Kelvaris
     scene.input.thickness = style.inputTraceThickness;
     scene.output.colour = scene.look.yellow.withAlpha (style.outputTraceAlpha);
     scene.output.thickness = style.outputTraceThickness;
+    ChangedRegion::findRows (scene.input);
+    ChangedRegion::findRows (scene.output);
 
     scene.notes = { isSwitchOn (processor, "noteSnap"), choiceIndex (processor, "rootNote"), choiceIndex (processor, "mode"),
                     choiceIndex (processor, "noteGridFilter") };

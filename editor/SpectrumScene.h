@@ -26,6 +26,8 @@ struct SpectrumScene
         std::vector<juce::Point<float>> points;
         juce::Colour colour;
         float thickness = 0.0f;
+        // Worked out from the points: the rows each point's stroke reaches (ChangedRegion).
+        std::vector<juce::Range<float>> rows;
 
         bool operator== (const Trace& other) const;
     };
