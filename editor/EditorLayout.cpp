@@ -122,7 +122,7 @@ void KelvarisLumAudioProcessorEditor::drawWhatChanged()
     if (editorRepaintPending)
         repaint();
     else if (version != lastSpectrumVersion || spectrumRepaintPending)
-        spectrumView->repaint();
+        spectrumView->repaintWhatChanged();
 
     editorRepaintPending = false;
     spectrumRepaintPending = false;
