@@ -18,6 +18,10 @@ constexpr int hiddenCheckMs = 500;
 // On screen with nothing new to draw, the window server is still asked this often, so that a
 // host hiding the editor is noticed even while no audio moves the analysers.
 constexpr juce::uint32 screenCheckMs = 250;
+
+// With new frames to draw it is asked this often: a round trip at every tick cost a tenth of
+// the message thread, more than the few frames drawn before a hide is noticed.
+constexpr juce::uint32 drawingScreenCheckMs = 100;
 } // namespace
 
 void KelvarisLumAudioProcessorEditor::resized()
@@ -105,9 +109,10 @@ bool KelvarisLumAudioProcessorEditor::isOnScreenAt (juce::uint32 nowMs, bool som
     if (! KelvarisLum::isShownInWindow (*this))
         return false;
 
-    // Asking the window server costs a round trip: while the editor is shown, only when there is
-    // something to draw or now and then.
-    if (! hiddenFromScreen && ! somethingToDraw && (juce::uint32) (nowMs - lastScreenCheckMs) < screenCheckMs)
+    // Asking the window server costs a round trip: while the editor is shown, only now and then.
+    const auto checkMs = somethingToDraw ? drawingScreenCheckMs : screenCheckMs;
+
+    if (! hiddenFromScreen && (juce::uint32) (nowMs - lastScreenCheckMs) < checkMs)
         return true;
 
     lastScreenCheckMs = nowMs;

@@ -102,6 +102,10 @@ private:
     // A value of the millisecond counter, kept in 32-bit range.
     std::int64_t statusOverrideUntilMs = 0;
     juce::String statusOverrideText;
+    // The node the status line shows (-1 with the hint), so that a tick formats its text only
+    // when the selection or its values changed; -2 when the line shows something else.
+    int statusNodeIndex = -2;
+    Node statusNode = kClearedNode;
     bool layoutPending = false;
     juce::uint32 lastResizeMs = 0;
     // A layout pass happened while the editor was not on screen: the whole editor is drawn again.

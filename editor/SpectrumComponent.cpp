@@ -123,32 +123,37 @@ juce::RectangleList<int> KelvarisLumAudioProcessorEditor::SpectrumComponent::dev
 }
 
 const KelvarisLum::SpectrumScene& KelvarisLumAudioProcessorEditor::SpectrumComponent::sceneToShow (
-    const KelvarisLum::DevicePlacement& placement, juce::Graphics& g)
+    const KelvarisLum::DevicePlacement& placement, juce::Graphics& g, juce::RectangleList<int>& pixels)
 {
-    takeScene (current);
-
     // A new scene may change only pixels that this paint reaches, or the pixels on screen
-    // would stop being one frame. The current scene is shown when its changes lie within the
-    // paint, else the one the timer asked to be repainted; else the frame stays, and the next
-    // tick asks for what changed.
+    // would stop being one frame. A paint of the whole view shows the scene as it is now; a
+    // paint the timer asked for shows the scene it asked with (whose changes it covers, and
+    // which is there already); any other paint the current scene when its changes lie within
+    // it. Else the frame stays, and the next tick asks for what changed.
     const auto clip = KelvarisLum::deviceClip (g);
+
+    if (! clip.has_value())
+        return shown;
+
     const auto reachedByPaint = [&] (const Scene& next)
     {
-        if (! clip.has_value())
-            return false;
+        pixels = devicePixelsOf (KelvarisLum::ChangedRegion (shown, next).getAreas(), placement.window);
 
-        for (const auto& pixels : devicePixelsOf (KelvarisLum::ChangedRegion (shown, next).getAreas(), placement.window))
-            if (! clip->containsRectangle (placement.toContext (pixels)))
+        for (const auto& area : pixels)
+            if (! clip->containsRectangle (placement.toContext (area)))
                 return false;
 
         return true;
     };
 
-    if (current == shown || reachedByPaint (current))
-        return current;
-
-    if (hasRequested && (requested == shown || reachedByPaint (requested)))
+    if (! clip->containsRectangle (placement.toContext (frame.getArea())) && hasRequested && requested != shown
+        && reachedByPaint (requested))
         return requested;
+
+    takeScene (current);
+
+    if (current != shown && reachedByPaint (current))
+        return current;
 
     return shown;
 }
@@ -179,11 +184,15 @@ void KelvarisLumAudioProcessorEditor::SpectrumComponent::paint (juce::Graphics& 
         takeScene (shown);
         drawIntoFrame (shown, placement->window, area);
     }
-    else if (const auto& next = sceneToShow (*placement, g); next != shown)
+    else
     {
-        const KelvarisLum::ChangedRegion changes (shown, next);
-        shown = next;
-        drawIntoFrame (shown, placement->window, devicePixelsOf (changes.getAreas(), placement->window));
+        juce::RectangleList<int> pixels;
+
+        if (const auto& next = sceneToShow (*placement, g, pixels); &next != &shown)
+        {
+            shown = next;
+            drawIntoFrame (shown, placement->window, pixels);
+        }
     }
 
     hasRequested = false;
@@ -195,9 +204,11 @@ void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawIntoFrame (const Sc
                                                                        const juce::RectangleList<int>& pixels)
 {
     const auto area = frame.getArea();
+    // One context for all the passes: each pass is a clip of its own within it.
+    juce::Graphics g (frame.getImage());
 
     if (pixels.containsRectangle (area))
-        return drawPass (scene, window, area);
+        return drawPass (g, scene, window, area);
 
     // The renderer's pixels depend on where the clip's edges lie within a row: it blends the
     // first pixel of a partly covered run after a clip's left edge as a single pixel (one step
@@ -210,7 +221,7 @@ void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawIntoFrame (const Sc
         const auto leftMargin = drawn.withWidth (drawn.getX() < r.getX() ? 1 : 0);
         const auto rightMargin = drawn.withLeft (drawn.getRight() > r.getRight() ? drawn.getRight() - 1 : drawn.getRight());
         copyPixels (leftMargin, rightMargin, true);
-        drawPass (scene, window, drawn);
+        drawPass (g, scene, window, drawn);
         copyPixels (leftMargin, rightMargin, false);
     }
 }
@@ -237,10 +248,10 @@ void KelvarisLumAudioProcessorEditor::SpectrumComponent::copyPixels (juce::Recta
     }
 }
 
-void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawPass (const Scene& scene, const juce::AffineTransform& window,
-                                                                  juce::Rectangle<int> drawn)
+void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawPass (juce::Graphics& g, const Scene& scene,
+                                                                  const juce::AffineTransform& window, juce::Rectangle<int> drawn)
 {
-    juce::Graphics g (frame.getImage());
+    const juce::Graphics::ScopedSaveState pass (g);
     g.reduceClipRegion (drawn);
 
     if (const auto* background = backgroundCache.pixels (scene.background, window))

@@ -63,11 +63,14 @@ private:
     void resetDragState();
 
     void takeScene (Scene& scene);
-    const Scene& sceneToShow (const KelvarisLum::DevicePlacement& placement, juce::Graphics& g);
+    /** The scene a paint shows, and in pixels the device pixels where it differs from the one
+        on screen. */
+    const Scene& sceneToShow (const KelvarisLum::DevicePlacement& placement, juce::Graphics& g,
+                              juce::RectangleList<int>& pixels);
     juce::RectangleList<int> devicePixelsOf (const juce::RectangleList<int>& viewAreas,
                                              const juce::AffineTransform& window) const;
     void drawIntoFrame (const Scene& scene, const juce::AffineTransform& window, const juce::RectangleList<int>& pixels);
-    void drawPass (const Scene& scene, const juce::AffineTransform& window, juce::Rectangle<int> drawn);
+    void drawPass (juce::Graphics& g, const Scene& scene, const juce::AffineTransform& window, juce::Rectangle<int> drawn);
     // Keeps (or puts back) two columns of the frame's pixels.
     void copyPixels (juce::Rectangle<int> left, juce::Rectangle<int> right, bool keep);
 

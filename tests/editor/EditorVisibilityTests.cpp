@@ -2,6 +2,7 @@
 
 #include "editor/ValueFormat.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace
@@ -83,12 +84,14 @@ protected:
         serve();
     }
 
-    /** Hidden, and the editor has noticed: audio is needed for the window server to be asked
-        at once. */
+    /** Hidden, and the editor has noticed: with audio flowing the window server is asked at
+        least every 100 ms. */
     void hide()
     {
         show (false);
-        tickWithAudio();
+
+        for (int tick = 0; tick < 5; ++tick)
+            tickWithAudio();
     }
 
     FrameCounter* counter = nullptr; // owned by the spectrum view
@@ -184,7 +187,13 @@ TEST_P (HiddenEditor, HoldKeepsItsValuesAcrossHiding)
     feedSine (440.0f, 0.05f, 0.5);
     processor->copySpectrumDb (processor->inputAnalyzer, now);
 
-    EXPECT_EQ (now, held);
+    // A reset would have brought the tone's bins down to the quiet tone's level. (Elsewhere the
+    // first frame after the resume, partly loud and partly quiet, may raise what is held.)
+    const auto peak = (size_t) std::distance (held.begin(), std::max_element (held.begin(), held.end()));
+    EXPECT_EQ (now[peak], held[peak]);
+
+    for (size_t bin = 0; bin < held.size(); ++bin)
+        EXPECT_GE (now[bin], held[bin]) << "bin " << bin;
 }
 
 TEST_P (HiddenEditor, ALayoutWhileHiddenIsDrawnWholeAtTheFirstTickShown)
