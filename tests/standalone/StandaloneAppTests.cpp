@@ -42,6 +42,18 @@ protected:
         return juce::MessageManager::getInstance()->hasStopMessageBeenSent();
     }
 
+    /** Shuts the application down as the framework does after a quit, then checks that the
+        settings file holds the effect's state as it was. */
+    void expectShutdownStores (const EffectStateSnapshot& expected)
+    {
+        app->shutdown();
+        app.reset();
+
+        juce::PropertiesFile written (standaloneSettingsFile(), KelvarisLum::makeProgramSettingsOptions());
+        ASSERT_TRUE (written.containsKey ("filterState"));
+        EXPECT_TRUE (EffectStateSnapshot::ofSavedText (written.getValue ("filterState")) == expected);
+    }
+
     static void runMessageLoopFor (int milliseconds)
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
@@ -85,13 +97,7 @@ TEST_F (StandaloneAppFixture, SystemQuitStoresTheStateBeforeQuitting)
 
     app->systemRequestedQuit();
     EXPECT_TRUE (quitRequested());
-
-    app->shutdown();
-    app.reset();
-
-    juce::PropertiesFile written (standaloneSettingsFile(), KelvarisLum::makeStandaloneSettingsOptions());
-    ASSERT_TRUE (written.containsKey ("filterState"));
-    EXPECT_TRUE (EffectStateSnapshot::ofSavedText (written.getValue ("filterState")) == expected);
+    expectShutdownStores (expected);
 }
 
 // Settings that cannot be written are told at the start, while the user can still act: one line
@@ -147,13 +153,7 @@ TEST_P (StandaloneQuitSignal, StoresTheStateAndQuits)
     ASSERT_EQ (raise (GetParam().signal), 0);
     runMessageLoopFor (2000);
     EXPECT_TRUE (quitRequested());
-
-    app->shutdown();
-    app.reset();
-
-    juce::PropertiesFile written (standaloneSettingsFile(), KelvarisLum::makeProgramSettingsOptions());
-    ASSERT_TRUE (written.containsKey ("filterState"));
-    EXPECT_TRUE (EffectStateSnapshot::ofSavedText (written.getValue ("filterState")) == expected);
+    expectShutdownStores (expected);
 }
 
 const QuitSignalCase quitSignalCases[] = {
