@@ -1,21 +1,30 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
+#include <chrono>
+#include <cmath>
 #include <vector>
 
 #include "editor/SpectrumComponent.h"
 #include "gui/GuiConfig.h"
 #include "resources/KelvarisLumGuiData.h"
 #include "support/BusySpectrumScene.h"
+#include "support/LinuxWindowReplay.h"
 #include "support/SpectrumFrameAsBefore.h"
 
 namespace
 {
-// Where the editor at its design size places the view: at a fractional scale its origin falls
-// between device pixels, as in the window.
-const juce::Rectangle<int> viewInEditor { 5, 60, 915, 620 };
 constexpr double framesPerSecond = 45.0;
+constexpr int framesRecorded = 24;
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+enum class Repaint
+{
+    asBefore = 0, // the whole view each frame, every shape drawn through the framework's plain calls
+    whole = 1,    // the whole view each frame, as the timer asked before
+    changed = 2   // only what changed, as the timer asks now
+};
 
 KelvarisLum::GuiConfig embeddedGuiConfig()
 {
@@ -25,61 +34,135 @@ KelvarisLum::GuiConfig embeddedGuiConfig()
     return result.ok ? std::move (result.config) : KelvarisLum::GuiConfig::createDefault();
 }
 
-/** One repaint of the spectrum view at the design size, where the editor places it. Arguments: the scale
-    (physical pixels per view unit) in hundredths, and whether the view draws its frame (1) or the frame is
-    drawn as before the view kept anything between paints, over the editor's background that the window then
-    painted beneath the transparent view (0). */
-void spectrumViewFrame (benchmark::State& state)
+/** The audio between two frames of the sequence: a tone gliding over noise, so that both traces
+    move over the whole axis as a live input's do; the same for every run. */
+std::vector<juce::AudioBuffer<float>> recordSequence()
 {
-    const auto scale = (float) state.range (0) / 100.0f;
-    const auto cached = state.range (1) != 0;
+    std::vector<juce::AudioBuffer<float>> chunks;
+    juce::Random random (11);
+    std::int64_t position = 0;
+
+    for (int frame = 0; frame < framesRecorded; ++frame)
+    {
+        juce::AudioBuffer<float> chunk (2, 2048);
+        const auto hz = 110.0 * std::pow (2.0, (double) frame / 4.0);
+
+        for (int i = 0; i < chunk.getNumSamples(); ++i, ++position)
+        {
+            const auto tone = 0.3 * std::sin (juce::MathConstants<double>::twoPi * hz * (double) position / sampleRate);
+            const auto sample = (float) tone + 0.05f * (random.nextFloat() * 2.0f - 1.0f);
+            chunk.setSample (0, i, sample);
+            chunk.setSample (1, i, sample);
+        }
+
+        chunks.push_back (std::move (chunk));
+    }
+
+    return chunks;
+}
+
+void feed (KelvarisLumAudioProcessor& processor, const juce::AudioBuffer<float>& chunk)
+{
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < chunk.getNumSamples(); start += blockSize)
+    {
+        for (int c = 0; c < 2; ++c)
+            block.copyFrom (c, 0, chunk, c, start, blockSize);
+
+        processor.processBlock (block, midi);
+    }
+}
+
+/** The window of the editor as it drew before anything was kept: the editor's background under
+    a transparent view that draws everything at every paint. */
+struct WindowAsBefore : juce::Component
+{
+    struct View : juce::Component
+    {
+        View (KelvarisLumAudioProcessor& p, const KelvarisLum::GuiConfig& c) : frame (p, c) {}
+        void paint (juce::Graphics& g) override { frame.paint (g, getWidth(), getHeight()); }
+        KelvarisLumTesting::SpectrumFrameAsBefore frame;
+    };
+
+    WindowAsBefore (KelvarisLumAudioProcessor& p, const KelvarisLum::GuiConfig& c, juce::Rectangle<int> size,
+                    juce::Rectangle<int> viewBounds)
+        : config (c), view (p, c)
+    {
+        setBounds (size);
+        addAndMakeVisible (view);
+        view.setBounds (viewBounds);
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (config.colour ("background")); }
+
+    const KelvarisLum::GuiConfig& config;
+    View view;
+};
+
+/** The spectrum view's frames over a recorded sequence of analyser frames, in the editor's
+    window painted as the Linux window paints it (one ARGB image per pass, every repainted
+    rectangle cleared, then painted). Arguments: the display scale in hundredths and how the
+    view is repainted (Repaint). Only the repaint and the pass are timed, not the audio that
+    moves the analysers between frames. */
+void spectrumViewFrames (benchmark::State& state)
+{
+    const auto scale = (double) state.range (0) / 100.0;
+    const auto repaint = (Repaint) state.range (1);
 
     KelvarisLumAudioProcessor processor;
     KelvarisLumTesting::makeBusySpectrumScene (processor);
+    KelvarisLumAudioProcessorEditor editor (processor);
+    processor.analysisEnabled.store (true);
 
+    const auto children = editor.getChildren();
+    const auto found = std::find_if (children.begin(), children.end(), [] (juce::Component* c)
+                                     { return dynamic_cast<KelvarisLumAudioProcessorEditor::SpectrumComponent*> (c) != nullptr; });
+    auto& spectrum = dynamic_cast<KelvarisLumAudioProcessorEditor::SpectrumComponent&> (**found);
     const auto config = embeddedGuiConfig();
-    KelvarisLumAudioProcessorEditor::SpectrumComponent view (processor, config);
-    view.setBounds (viewInEditor);
+    WindowAsBefore before (processor, config, editor.getBounds(), spectrum.getBounds());
 
-    // The window's backing image on Linux is ARGB wherever the X server shares memory with the
-    // program (a local display, Xvfb too), opaque window or not; RGB only without shared memory.
-    juce::Image target (juce::Image::ARGB, juce::roundToInt ((float) viewInEditor.getRight() * scale),
-                        juce::roundToInt ((float) viewInEditor.getBottom() * scale), true, juce::SoftwareImageType());
-    juce::Graphics g (target);
-    g.addTransform (juce::AffineTransform::scale (scale));
-    // As the framework paints a child: its bounds clip, its position becomes the origin.
-    g.reduceClipRegion (viewInEditor);
-    g.setOrigin (viewInEditor.getPosition());
-    const KelvarisLumTesting::SpectrumFrameAsBefore asBefore (processor, config);
-    const auto drawFrame = [&]
-    {
-        if (cached)
-        {
-            view.paint (g);
-        }
-        else
-        {
-            g.fillAll (config.colour ("background"));
-            asBefore.paint (g, viewInEditor.getWidth(), viewInEditor.getHeight());
-        }
-    };
+    juce::Component& window = repaint == Repaint::asBefore ? static_cast<juce::Component&> (before) : editor;
+    LinuxWindowReplay replay (window, scale, false);
+    replay.paintPending();
 
-    // The first frame fills the cache and the kept storage; a steady display draws the others.
-    drawFrame();
-    const auto cpuStart = std::clock();
+    const auto sequence = recordSequence();
+    size_t next = 0;
+    double seconds = 0.0;
+    std::int64_t frames = 0;
+    const auto cleared = replay.clearedPixels;
 
     for (auto _ : state)
     {
-        drawFrame();
-        benchmark::DoNotOptimize (target.getPixelAt (0, 0));
+        feed (processor, sequence[next]);
+        next = (next + 1) % sequence.size();
+
+        const auto start = std::chrono::steady_clock::now();
+
+        if (repaint == Repaint::asBefore)
+            before.view.repaint();
+        else if (repaint == Repaint::whole)
+            spectrum.repaint();
+        else
+            spectrum.repaintWhatChanged();
+
+        replay.paintPending();
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime (elapsed.count());
+        seconds += elapsed.count();
+        ++frames;
     }
 
-    const auto cpuSeconds = (double) (std::clock() - cpuStart) / (double) CLOCKS_PER_SEC;
-    const auto secondsPerFrame = cpuSeconds / (double) state.iterations();
+    const auto windowPixels = (double) ((window.getLocalBounds().toDouble() * scale).getSmallestIntegerContainer().getWidth()
+                                        * (window.getLocalBounds().toDouble() * scale).getSmallestIntegerContainer().getHeight());
+    const auto secondsPerFrame = seconds / (double) std::max<std::int64_t> (frames, 1);
     state.counters["ms_per_frame"] = secondsPerFrame * 1000.0;
-    // The share of one core that drawing this frame 45 times a second takes.
+    // The share of one core that drawing these frames 45 times a second takes.
     state.counters["core_share_at_45fps"] = secondsPerFrame * framesPerSecond;
-    state.SetLabel (cached ? "cached" : "as before");
+    // The part of the window that the framework clears (and the view then paints) in a frame.
+    state.counters["window_share_cleared"] = (double) (replay.clearedPixels - cleared) / (double) std::max<std::int64_t> (frames, 1) / windowPixels;
+    state.SetLabel (repaint == Repaint::asBefore ? "as before" : repaint == Repaint::whole ? "whole view" : "changed only");
 }
 } // namespace
 
@@ -89,29 +172,11 @@ double fastest (const std::vector<double>& runs)
     return *std::min_element (runs.begin(), runs.end());
 }
 
-BENCHMARK (spectrumViewFrame)
-    ->ArgNames ({ "scale_percent", "cached" })
+BENCHMARK (spectrumViewFrames)
+    ->ArgNames ({ "scale_percent", "repaint" })
     ->Repetitions (5)
     ->ComputeStatistics ("fastest", fastest)
     ->ReportAggregatesOnly (true)
-    ->Args ({ 100, 0 })
-    ->Args ({ 100, 1 })
-    ->Args ({ 150, 0 })
-    ->Args ({ 150, 1 })
-    ->Args ({ 200, 0 })
-    ->Args ({ 200, 1 })
+    ->UseManualTime()
+    ->ArgsProduct ({ { 100, 150, 200 }, { 0, 1, 2 } })
     ->Unit (benchmark::kMillisecond);
-
-int main (int argc, char** argv)
-{
-    // Fonts and the message manager of the framework's GUI side.
-    const juce::ScopedJuceInitialiser_GUI framework;
-    benchmark::Initialize (&argc, argv);
-
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

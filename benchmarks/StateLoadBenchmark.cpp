@@ -236,12 +236,3 @@ void everyBlock (benchmark::internal::Benchmark* benchmark)
 BENCHMARK (processorRestore)->Apply (everyBlock)->UseManualTime()->Unit (benchmark::kMicrosecond);
 BENCHMARK (clapStateLoad)->Apply (everyBlock)->UseManualTime()->Unit (benchmark::kMicrosecond);
 BENCHMARK (clapStreamRead)->Apply (everyBlock)->UseManualTime()->Unit (benchmark::kMicrosecond);
-
-int main (int argc, char** argv)
-{
-    const juce::ScopedJuceInitialiser_GUI framework;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeviceTransform.h"
+#include "DevicePixels.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -16,99 +16,74 @@ namespace KelvarisLum
     layer whose isOpaque is true paints every device pixel of its extent, so its image has no
     alpha channel and copies faster.
 
-    The image holds exactly the pixels that drawing the layer into the context would give, at
-    every scale: it is drawn with the context's own transform, origin included (at a fractional
-    scale the origin can fall between two device pixels), then copied onto the device pixels one
-    to one. It is drawn again exactly when the layer or that transform differs from the one it
-    was drawn with, so it never shows a stale picture. Where the context cannot say where its
-    device pixels lie, turns or shears them, or puts the layer left of or above its origin, the
-    layer is drawn directly.
+    The image holds exactly the pixels that drawing the layer in a whole repaint of the window
+    gives, at every scale (DevicePixels). It is drawn again exactly when the layer, or the place
+    of the layer on the window's device pixels, differs from the one it was drawn for: never
+    because the framework paints a pass whose image lies elsewhere, so it never shows a stale
+    picture and never draws an unchanged one twice.
 */
 template <typename Layer>
 class CachedLayer
 {
 public:
-    /** Draws the layer at the context's origin. */
-    void draw (juce::Graphics& g, const Layer& layer)
+    /** The layer's pixels where `window` puts them (a transform that only scales and moves);
+        nothing where the layer would lie left of or above the window's origin, where no image
+        pixel has the same coordinates. */
+    const DevicePixels* pixels (const Layer& layer, const juce::AffineTransform& window)
     {
         if (layer.width <= 0 || layer.height <= 0)
-            return;
+            return nullptr;
 
-        const auto device = deviceTransform (g);
-
-        if (! device.has_value() || ! isScaleAndTranslation (*device))
-        {
-            layer.draw (g);
-            return;
-        }
-
-        // The device pixels the layer touches. None may lie left of or above the device's own
-        // origin, where no image pixel has the same coordinates.
         const auto area = juce::Rectangle<float> ((float) layer.width, (float) layer.height)
-                              .transformedBy (*device)
+                              .transformedBy (window)
                               .getSmallestIntegerContainer();
 
         if (area.getX() < 0 || area.getY() < 0)
+            return nullptr;
+
+        if (! cache.prepare (window, area, Layer::isOpaque ? juce::Image::RGB : juce::Image::ARGB)
+            || ! (drawnFrom.has_value() && *drawnFrom == layer))
         {
-            layer.draw (g);
-            return;
+            render (layer, window, area);
+            drawnFrom = layer;
         }
 
-        if (! drawnFrom.has_value() || ! (drawnFrom->layer == layer) || drawnFrom->transform != *device)
-        {
-            render (layer, *device, area);
-            drawnFrom = Drawn { layer, *device };
-        }
+        return &cache;
+    }
 
-        const juce::Graphics::ScopedSaveState state (g);
-        // Undoing the context's transform makes drawing a copy of device pixels; a position that
-        // misses the pixel grid by a rounding error snaps to it rather than resampling the image.
-        g.setOpacity (1.0f);
-        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-        g.drawImageTransformed (picture, juce::AffineTransform::translation (area.getPosition().toFloat())
-                                             .followedBy (device->inverted()));
+    /** Draws the layer at the component's origin in the context; directly where the context
+        cannot say where its device pixels lie, or turns or shears them. */
+    void draw (juce::Graphics& g, const juce::Component& component, const Layer& layer)
+    {
+        if (const auto placement = devicePlacement (g, component))
+            if (const auto* kept = pixels (layer, placement->window))
+                return kept->copyOnto (g, *placement);
+
+        layer.draw (g);
     }
 
     /** How often the image has been drawn anew since construction. */
     int getRenderCount() const noexcept { return renders; }
 
 private:
-    struct Drawn
+    /** Only the layer's area is drawn, and only its pages of memory used. */
+    void render (const Layer& layer, const juce::AffineTransform& window, juce::Rectangle<int> area)
     {
-        Layer layer;
-        juce::AffineTransform transform;
-    };
-
-    static bool isScaleAndTranslation (const juce::AffineTransform& t)
-    {
-        return t.mat01 == 0.0f && t.mat10 == 0.0f && t.mat00 > 0.0f && t.mat11 > 0.0f;
-    }
-
-    /** Draws the layer into the image with the context's own transform: pixel (x, y) of the
-        image is device pixel (x, y), so every coordinate the renderer works out is the same
-        number as when the layer is drawn directly (a shift by whole pixels would change the
-        rounding of some). Only the layer's area is drawn, and only its pages of memory used. */
-    void render (const Layer& layer, const juce::AffineTransform& device, juce::Rectangle<int> area)
-    {
-        if (image.isNull() || image.getWidth() != area.getRight() || image.getHeight() != area.getBottom())
-            image = juce::Image (Layer::isOpaque ? juce::Image::RGB : juce::Image::ARGB, area.getRight(), area.getBottom(),
-                                 false, juce::SoftwareImageType());
-
+        auto& image = cache.getImage();
         image.clear (area);
 
         {
             juce::Graphics imageGraphics (image);
             imageGraphics.reduceClipRegion (area);
-            imageGraphics.addTransform (device);
+            imageGraphics.addTransform (window);
             layer.draw (imageGraphics);
         }
 
-        picture = image.getClippedImage (area);
         ++renders;
     }
 
-    std::optional<Drawn> drawnFrom;
-    juce::Image image, picture;
+    DevicePixels cache;
+    std::optional<Layer> drawnFrom;
     int renders = 0;
 };
 } // namespace KelvarisLum

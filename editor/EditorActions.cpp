@@ -109,6 +109,7 @@ void KelvarisLumAudioProcessorEditor::updateStatusTextAt (juce::uint32 nowMs)
     if (statusOverrideText.isNotEmpty() && isBeforeDeadline (nowMs, (juce::uint32) statusOverrideUntilMs))
     {
         statusLabel.setText (statusOverrideText, juce::dontSendNotification);
+        statusNodeIndex = -2;
         return;
     }
 
@@ -125,6 +126,12 @@ void KelvarisLumAudioProcessorEditor::updateStatusTextAt (juce::uint32 nowMs)
             node = processorRef.nodes[(size_t) selected];
         }
     }
+
+    if (selected == statusNodeIndex && node.frequencyHz == statusNode.frequencyHz && node.gainDb == statusNode.gainDb)
+        return;
+
+    statusNodeIndex = selected;
+    statusNode = node;
 
     if (selected < 0)
     {

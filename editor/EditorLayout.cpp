@@ -8,6 +8,20 @@ namespace
 {
 // Resizing must have been quiet this long before the children are laid out again.
 constexpr juce::uint32 layoutSettleMs = 150;
+
+// 45 ticks a second while the editor is on screen.
+constexpr int tickMs = 1000 / 45;
+
+// A hidden editor's timer looks this seldom whether it is back; being painted wakes it at once.
+constexpr int hiddenCheckMs = 500;
+
+// On screen with nothing new to draw, the window server is still asked this often, so that a
+// host hiding the editor is noticed even while no audio moves the analysers.
+constexpr juce::uint32 screenCheckMs = 250;
+
+// With new frames to draw it is asked this often: a round trip at every tick cost a tenth of
+// the message thread, more than the few frames drawn before a hide is noticed.
+constexpr juce::uint32 drawingScreenCheckMs = 100;
 } // namespace
 
 void KelvarisLumAudioProcessorEditor::resized()
@@ -20,6 +34,18 @@ void KelvarisLumAudioProcessorEditor::resized()
 void KelvarisLumAudioProcessorEditor::timerCallback()
 {
     handleTick (juce::Time::getMillisecondCounter());
+
+    const auto interval = hiddenFromScreen ? hiddenCheckMs : tickMs;
+
+    if (getTimerInterval() != interval)
+        startTimer (interval);
+}
+
+void KelvarisLumAudioProcessorEditor::wakeIfAsleep()
+{
+    // Only the timer's own ticks put it to sleep; a stopped timer stays stopped.
+    if (hiddenFromScreen && isTimerRunning() && getTimerInterval() != tickMs)
+        startTimer (tickMs);
 }
 
 void KelvarisLumAudioProcessorEditor::handleTick (juce::uint32 nowMs)
@@ -32,34 +58,79 @@ void KelvarisLumAudioProcessorEditor::handleTick (juce::uint32 nowMs)
 
         layoutPending = false;
         applyEditorLayout();
-        editorRepaintPending = ! KelvarisLum::isOnScreen (*this);
+        editorRepaintPending = ! followScreenVisibility (nowMs, true);
 
         if (! editorRepaintPending)
+        {
+            // The whole editor holds the spectrum view too.
             repaint();
+            spectrumRepaintPending = false;
+        }
 
         return;
     }
 
+    const auto somethingToDraw = processorRef.getSpectrumVersion() != lastSpectrumVersion || editorRepaintPending;
+
+    if (! followScreenVisibility (nowMs, somethingToDraw))
+        return;
+
     updateMatchState();
-    drawWhatChangedIfOnScreen();
+    drawWhatChanged();
     updateStatusText();
 }
 
-void KelvarisLumAudioProcessorEditor::drawWhatChangedIfOnScreen()
+bool KelvarisLumAudioProcessorEditor::followScreenVisibility (juce::uint32 nowMs, bool somethingToDraw)
+{
+    const auto onScreen = isOnScreenAt (nowMs, somethingToDraw);
+
+    if (! onScreen)
+    {
+        // Once, when the editor goes: another editor on screen sets the flag again at its next tick.
+        if (! hiddenFromScreen)
+            processorRef.analysisEnabled.store (false);
+
+        hiddenFromScreen = true;
+        return false;
+    }
+
+    // At every tick: an editor of the same processor that went away may have cleared it.
+    processorRef.analysisEnabled.store (true);
+
+    if (hiddenFromScreen)
+        spectrumRepaintPending = true;
+
+    hiddenFromScreen = false;
+    return true;
+}
+
+bool KelvarisLumAudioProcessorEditor::isOnScreenAt (juce::uint32 nowMs, bool somethingToDraw)
+{
+    if (! KelvarisLum::isShownInWindow (*this))
+        return false;
+
+    // Asking the window server costs a round trip: while the editor is shown, only now and then.
+    const auto checkMs = somethingToDraw ? drawingScreenCheckMs : screenCheckMs;
+
+    if (! hiddenFromScreen && (juce::uint32) (nowMs - lastScreenCheckMs) < checkMs)
+        return true;
+
+    lastScreenCheckMs = nowMs;
+    return KelvarisLum::isOnScreen (*this);
+}
+
+void KelvarisLumAudioProcessorEditor::drawWhatChanged()
 {
     const auto version = processorRef.getSpectrumVersion();
-
-    // Asking the window server costs a round trip: only when there is something to draw.
-    if ((version == lastSpectrumVersion && ! editorRepaintPending) || ! KelvarisLum::isOnScreen (*this))
-        return;
 
     // The whole editor holds the spectrum view too.
     if (editorRepaintPending)
         repaint();
-    else
-        spectrumView->repaint();
+    else if (version != lastSpectrumVersion || spectrumRepaintPending)
+        spectrumView->repaintWhatChanged();
 
     editorRepaintPending = false;
+    spectrumRepaintPending = false;
     lastSpectrumVersion = version;
 }
 
@@ -121,6 +192,10 @@ void KelvarisLumAudioProcessorEditor::applyEditorLayout()
 
 void KelvarisLumAudioProcessorEditor::paint (juce::Graphics& g)
 {
+    // The window server asks for a window it shows again to be drawn: the editor may be back, so
+    // the next tick comes now rather than at the hidden editor's slow check.
+    wakeIfAsleep();
+
     g.fillAll (guiConfig.colour ("background"));
 
     const auto& style = guiConfig.panelStyle;

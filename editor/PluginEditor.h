@@ -44,9 +44,15 @@ private:
     // One tick of the timer at the given value of the millisecond counter.
     void handleTick (juce::uint32 nowMs);
 
-    // A host may hide the editor and keep it: while it cannot be seen the timer draws nothing,
-    // and the first tick that finds it on screen again draws what changed meanwhile.
-    void drawWhatChangedIfOnScreen();
+    // A host may hide the editor and keep it. While it cannot be seen the analysers stop and the
+    // timer sleeps, only looking now and then whether the editor is back; being painted wakes it
+    // at once. The first tick on screen starts the analysers again, polls the match, refreshes
+    // the status line and draws the current state. followScreenVisibility tells whether the
+    // editor is on screen and switches the analysers to follow.
+    bool followScreenVisibility (juce::uint32 nowMs, bool somethingToDraw);
+    bool isOnScreenAt (juce::uint32 nowMs, bool somethingToDraw);
+    void wakeIfAsleep();
+    void drawWhatChanged();
 
     void applyGuiConfig();
     void applyButtonConfig (juce::TextButton& button, const char* id, bool clickingToggles);
@@ -96,10 +102,20 @@ private:
     // A value of the millisecond counter, kept in 32-bit range.
     std::int64_t statusOverrideUntilMs = 0;
     juce::String statusOverrideText;
+    // The node the status line shows (-1 with the hint), so that a tick formats its text only
+    // when the selection or its values changed; -2 when the line shows something else.
+    int statusNodeIndex = -2;
+    Node statusNode = kClearedNode;
     bool layoutPending = false;
     juce::uint32 lastResizeMs = 0;
     // A layout pass happened while the editor was not on screen: the whole editor is drawn again.
     bool editorRepaintPending = false;
+    // The editor came back on screen: the spectrum view is drawn even without a new frame.
+    bool spectrumRepaintPending = false;
+    // The last tick found the editor hidden: the analysers are off and the timer sleeps.
+    bool hiddenFromScreen = false;
+    // When the window server was last asked whether the editor is on screen.
+    juce::uint32 lastScreenCheckMs = 0;
 
     friend struct KelvarisLumEditorTestAccess;
 

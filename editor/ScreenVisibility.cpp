@@ -3,16 +3,21 @@
 
 #include "ScreenVisibility.h"
 
-bool KelvarisLum::isOnScreen (const juce::Component& component)
+bool KelvarisLum::isShownInWindow (const juce::Component& component)
 {
     for (auto* c = &component; c != nullptr; c = c->getParentComponent())
         if (! c->isVisible())
             return false;
 
-    auto* peer = component.getPeer();
+    return component.getPeer() != nullptr;
+}
 
-    if (peer == nullptr)
+bool KelvarisLum::isOnScreen (const juce::Component& component)
+{
+    if (! isShownInWindow (component))
         return false;
+
+    auto* peer = component.getPeer();
 
 #if JUCE_LINUX || JUCE_BSD
     auto* display = juce::XWindowSystem::getInstance()->getDisplay();

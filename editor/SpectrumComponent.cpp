@@ -1,11 +1,13 @@
 #include "SpectrumComponent.h"
 
+#include "ChangedRegion.h"
 #include "GridLines.h"
 #include "NodeMarkerBounds.h"
 #include "SpectrumMapping.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -38,6 +40,12 @@ juce::Point<float> nodePoint (const Node& node, juce::Rectangle<float> graph)
 {
     return { graph.getX() + Spectrum::frequencyToX (node.frequencyHz, graph.getWidth()),
              graph.getY() + Spectrum::gainToY (node.gainDb, graph.getHeight()) };
+}
+
+template <typename Context>
+bool isInColumns (const Context& device, float left, float right)
+{
+    return right >= device.columns.getStart() - 1.0f && left <= device.columns.getEnd() + 1.0f;
 }
 
 void fillCircle (juce::Graphics& g, juce::Point<float> centre, float radius)
@@ -82,92 +90,261 @@ int KelvarisLumAudioProcessorEditor::SpectrumComponent::choiceIndex (const char*
 }
 
 //============================================================================== painting
+void KelvarisLumAudioProcessorEditor::SpectrumComponent::takeScene (Scene& scene)
+{
+    Scene::take (scene, sceneScratch, processorRef, config, getWidth(), getHeight());
+}
+
+void KelvarisLumAudioProcessorEditor::SpectrumComponent::repaintWhatChanged()
+{
+    takeScene (requested);
+    hasRequested = true;
+
+    // Without a frame on screen, or with one drawn elsewhere, the next paint draws it whole.
+    const auto changes = frame.isKept() ? KelvarisLum::ChangedRegion (shown, requested)
+                                        : KelvarisLum::ChangedRegion::everything (requested);
+
+    for (const auto& area : changes.getAreas())
+        repaint (area);
+}
+
+juce::RectangleList<int> KelvarisLumAudioProcessorEditor::SpectrumComponent::devicePixelsOf (
+    const juce::RectangleList<int>& viewAreas, const juce::AffineTransform& window) const
+{
+    juce::RectangleList<int> pixels;
+
+    // Every area lies at least a unit outside what can change in it: shrunk by a hair, it
+    // still holds those pixels and rounds as the framework rounds the repaint it asks for.
+    for (const auto& area : viewAreas)
+        pixels.add (area.toFloat().reduced (1.0f / 64.0f).transformedBy (window).getSmallestIntegerContainer());
+
+    pixels.clipTo (frame.getArea());
+    return pixels;
+}
+
+const KelvarisLum::SpectrumScene& KelvarisLumAudioProcessorEditor::SpectrumComponent::sceneToShow (
+    const KelvarisLum::DevicePlacement& placement, juce::Graphics& g, juce::RectangleList<int>& pixels)
+{
+    // A new scene may change only pixels that this paint reaches, or the pixels on screen
+    // would stop being one frame. A paint of the whole view shows the scene as it is now; a
+    // paint the timer asked for shows the scene it asked with (whose changes it covers, and
+    // which is there already); any other paint the current scene when its changes lie within
+    // it. Else the frame stays, and the next tick asks for what changed.
+    const auto clip = KelvarisLum::deviceClip (g);
+
+    if (! clip.has_value())
+        return shown;
+
+    const auto reachedByPaint = [&] (const Scene& next)
+    {
+        pixels = devicePixelsOf (KelvarisLum::ChangedRegion (shown, next).getAreas(), placement.window);
+
+        for (const auto& area : pixels)
+            if (! clip->containsRectangle (placement.toContext (area)))
+                return false;
+
+        return true;
+    };
+
+    if (! clip->containsRectangle (placement.toContext (frame.getArea())) && hasRequested && requested != shown
+        && reachedByPaint (requested))
+        return requested;
+
+    takeScene (current);
+
+    if (current != shown && reachedByPaint (current))
+        return current;
+
+    return shown;
+}
+
 void KelvarisLumAudioProcessorEditor::SpectrumComponent::paint (juce::Graphics& g)
 {
-    const auto graph = getGraphBounds();
-    backgroundCache.draw (g, KelvarisLum::SpectrumBackground::describe (config, getWidth(), getHeight()));
+    const auto placement = KelvarisLum::devicePlacement (g, *this);
+    const auto area = placement.has_value() ? juce::Rectangle<float> ((float) getWidth(), (float) getHeight())
+                                                  .transformedBy (placement->window)
+                                                  .getSmallestIntegerContainer()
+                                            : juce::Rectangle<int>();
 
-    drawTraces (g, graph);
-
-    if (isSwitchOn ("noteSnap"))
-        drawNoteGrid (g, graph);
-
-    if (isSwitchOn ("harmonicSnap"))
-        drawHarmonicGrid (g, graph);
-
-    drawNodes (g, graph);
-}
-
-void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawTraces (juce::Graphics& g, juce::Rectangle<float> graph)
-{
-    const auto& style = config.spectrumStyle;
-
-    processorRef.copySpectrumDb (processorRef.inputAnalyzer, inputLevels);
-    processorRef.copySpectrumDb (processorRef.outputAnalyzer, outputLevels);
-
-    drawTrace (g, graph, inputLevels, config.colour ("cyan").withAlpha (style.inputTraceAlpha), style.inputTraceThickness);
-    drawTrace (g, graph, outputLevels, config.colour ("yellow").withAlpha (style.outputTraceAlpha), style.outputTraceThickness);
-}
-
-void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawTrace (juce::Graphics& g, juce::Rectangle<float> graph,
-                                                                   const std::vector<float>& levels,
-                                                                   juce::Colour colour, float thickness)
-{
-    if (levels.size() <= 3)
-        return;
-
-    const auto binHz = (float) processorRef.currentSampleRate.load() * (1.0f / (float) KelvarisLumAudioProcessor::kFftSize);
-    bool started = false;
-
-    // clear keeps the storage, so after the first frame building the path allocates nothing.
-    tracePath.clear();
-    tracePath.preallocateSpace (3 * (int) levels.size());
-
-    for (size_t k = 1; k < levels.size(); ++k)
+    // Where the device's pixels cannot be kept (another renderer, a view partly left of or
+    // above the window's origin), the frame is drawn straight into the context.
+    if (! placement.has_value() || area.isEmpty() || area.getX() < 0 || area.getY() < 0)
     {
-        const auto hz = (float) k * binHz;
+        takeScene (current);
+        frame.forget();
+        backgroundCache.draw (g, *this, current.background);
+        drawLayers (g, nullptr, current);
+        return;
+    }
 
-        if (hz < Spectrum::kMinHz || hz > Spectrum::kMaxHz)
-            continue;
+    if (! frame.prepare (placement->window, area, juce::Image::RGB))
+    {
+        // A new place on the device's pixels: the whole frame, from the current scene. (The
+        // framework repaints a view that moves or changes its size whole.)
+        takeScene (shown);
+        drawIntoFrame (shown, placement->window, area);
+    }
+    else
+    {
+        juce::RectangleList<int> pixels;
 
-        const juce::Point<float> point (graph.getX() + Spectrum::frequencyToX (hz, graph.getWidth()),
-                                        graph.getBottom() - Spectrum::traceLevelProportion (levels[k]) * graph.getHeight());
-
-        if (started)
+        if (const auto& next = sceneToShow (*placement, g, pixels); &next != &shown)
         {
-            tracePath.lineTo (point);
-        }
-        else
-        {
-            tracePath.startNewSubPath (point);
-            started = true;
+            shown = next;
+            drawIntoFrame (shown, placement->window, pixels);
         }
     }
 
+    hasRequested = false;
+    frame.copyOnto (g, *placement);
+}
+
+void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawIntoFrame (const Scene& scene,
+                                                                       const juce::AffineTransform& window,
+                                                                       const juce::RectangleList<int>& pixels)
+{
+    const auto area = frame.getArea();
+    // One context for all the passes: each pass is a clip of its own within it.
+    juce::Graphics g (frame.getImage());
+
+    if (pixels.containsRectangle (area))
+        return drawPass (g, scene, window, area);
+
+    // The renderer's pixels depend on where the clip's edges lie within a row: it blends the
+    // first pixel of a partly covered run after a clip's left edge as a single pixel (one step
+    // less than within the run), and moves what lies right of the clip onto its last column.
+    // Each rectangle is drawn in a pass of its own, one column wider on either side than it
+    // is, and those two columns are put back as they were afterwards.
+    for (const auto& r : pixels)
+    {
+        const auto drawn = r.withLeft (r.getX() - 1).withRight (r.getRight() + 1).getIntersection (area);
+        const auto leftMargin = drawn.withWidth (drawn.getX() < r.getX() ? 1 : 0);
+        const auto rightMargin = drawn.withLeft (drawn.getRight() > r.getRight() ? drawn.getRight() - 1 : drawn.getRight());
+        copyPixels (leftMargin, rightMargin, true);
+        drawPass (g, scene, window, drawn);
+        copyPixels (leftMargin, rightMargin, false);
+    }
+}
+
+void KelvarisLumAudioProcessorEditor::SpectrumComponent::copyPixels (juce::Rectangle<int> left, juce::Rectangle<int> right,
+                                                                    bool keep)
+{
+    juce::Image::BitmapData pixels (frame.getImage(), juce::Image::BitmapData::readWrite);
+    const auto bytes = (size_t) pixels.pixelStride;
+    marginPixels.resize ((size_t) (left.getHeight() + right.getHeight()) * bytes);
+    auto* kept = marginPixels.data();
+
+    for (const auto& column : { left, right })
+    {
+        for (int y = column.getY(); y < column.getBottom() && ! column.isEmpty(); ++y, kept += bytes)
+        {
+            auto* pixel = pixels.getPixelPointer (column.getX(), y);
+
+            if (keep)
+                std::memcpy (kept, pixel, bytes);
+            else
+                std::memcpy (pixel, kept, bytes);
+        }
+    }
+}
+
+void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawPass (juce::Graphics& g, const Scene& scene,
+                                                                  const juce::AffineTransform& window, juce::Rectangle<int> drawn)
+{
+    const juce::Graphics::ScopedSaveState pass (g);
+    g.reduceClipRegion (drawn);
+
+    if (const auto* background = backgroundCache.pixels (scene.background, window))
+        background->copyOntoDevice (g, drawn);
+
+    const juce::RectangleList<int> clip (drawn);
+    const auto columns = drawn.toFloat().transformedBy (window.inverted());
+    const DeviceContext device { window, clip, { columns.getX(), columns.getRight() } };
+    drawLayers (g, &device, scene);
+}
+
+void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawLayers (juce::Graphics& g,
+                                                                    const DeviceContext* device,
+                                                                    const Scene& scene)
+{
+    const auto inView = [&g, device]
+    {
+        if (device != nullptr)
+            g.addTransform (device->toDevice);
+    };
+
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        inView();
+        drawTrace (g, scene.input, device);
+        drawTrace (g, scene.output, device);
+    }
+
+    if (scene.notes.shown)
+        drawNoteGrid (g, device, scene);
+
+    if (scene.harmonics.shown)
+        drawHarmonicGrid (g, device, scene);
+
+    const juce::Graphics::ScopedSaveState state (g);
+    inView();
+    drawNodes (g, device, scene);
+}
+
+void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawTrace (juce::Graphics& g, const Scene::Trace& trace,
+                                                                   const DeviceContext* device)
+{
+    auto first = trace.points.begin(), end = trace.points.end();
+
+    if (device != nullptr)
+    {
+        // Only the part of the line whose stroke reaches the columns: the segments and joints
+        // there are those of the whole line, and its ends lie two segments further out.
+        const auto margin = 2.0f * KelvarisLum::ChangedRegion::strokeReach (trace.thickness);
+        const auto byX = [] (juce::Point<float> p, float x) { return p.x < x; };
+        first = std::lower_bound (first, end, device->columns.getStart() - margin, byX);
+        end = std::lower_bound (first, end, device->columns.getEnd() + margin, byX);
+        first -= std::min<long> (2, first - trace.points.begin());
+        end += std::min<long> (2, trace.points.end() - end);
+    }
+
+    // A single point strokes to nothing.
+    if (end - first < 2)
+        return;
+
+    // clear keeps the storage, so after the first frame building the path allocates nothing.
+    tracePath.clear();
+    tracePath.preallocateSpace (3 * (int) (end - first));
+    tracePath.startNewSubPath (*first);
+
+    for (auto point = first + 1; point != end; ++point)
+        tracePath.lineTo (*point);
+
     // What Graphics::strokePath does, into a stroke path whose storage is kept as well.
-    const juce::PathStrokeType stroke (thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+    const juce::PathStrokeType stroke (trace.thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
     stroke.createStrokedPath (traceStroke, tracePath, {}, g.getInternalContext().getPhysicalPixelScaleFactor());
 
-    g.setColour (colour);
+    g.setColour (trace.colour);
     g.fillPath (traceStroke);
 }
 
-void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawNoteGrid (juce::Graphics& g, juce::Rectangle<float> graph)
+void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawNoteGrid (juce::Graphics& g,
+                                                                      const DeviceContext* device,
+                                                                      const Scene& scene)
 {
-    const auto alpha = config.spectrumStyle.noteGridAlpha;
-    const auto root = choiceIndex ("rootNote");
-    const auto scale = choiceIndex ("mode");
-    const auto filter = choiceIndex ("noteGridFilter");
+    const auto& look = scene.look;
+    const auto alpha = look.style.noteGridAlpha;
+    const auto graph = scene.graph();
 
     // The root, the fourth and the fifth stand out from the other scale notes.
-    const NoteLine rootLine { config.colour ("mint").withAlpha (std::min (2.8f * alpha, 0.58f)), 2.0f };
-    const NoteLine fourthLine { config.colour ("cyan").withAlpha (std::min (2.0f * alpha, 0.42f)), 1.35f };
-    const NoteLine fifthLine { config.colour ("purple").withAlpha (std::min (2.2f * alpha, 0.46f)), 1.45f };
-    const NoteLine otherLine { config.colour ("blue").withAlpha (alpha), 1.0f };
+    const NoteLine rootLine { look.mint.withAlpha (std::min (2.8f * alpha, 0.58f)), 2.0f };
+    const NoteLine fourthLine { look.cyan.withAlpha (std::min (2.0f * alpha, 0.42f)), 1.35f };
+    const NoteLine fifthLine { look.purple.withAlpha (std::min (2.2f * alpha, 0.46f)), 1.45f };
+    const NoteLine otherLine { look.blue.withAlpha (alpha), 1.0f };
 
     for (int note = lowestGridNote; note <= highestGridNote; ++note)
     {
-        if (! Spectrum::isNoteAllowed (note, root, scale, filter))
+        if (! Spectrum::isNoteAllowed (note, scene.notes.root, scene.notes.scale, scene.notes.filter))
             continue;
 
         const auto hz = Spectrum::midiNoteFrequency (note);
@@ -175,25 +352,35 @@ void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawNoteGrid (juce::Gra
         if (hz < Spectrum::kMinHz || hz > Spectrum::kMaxHz)
             continue;
 
-        const auto pitchClass = Spectrum::pitchClassAboveRoot (note, root);
+        const auto pitchClass = Spectrum::pitchClassAboveRoot (note, scene.notes.root);
         const auto x = graph.getX() + Spectrum::frequencyToX (hz, graph.getWidth());
 
         const auto& line = pitchClass == 0 ? rootLine : pitchClass == 5 ? fourthLine : pitchClass == 7 ? fifthLine : otherLine;
 
+        if (device != nullptr && ! isInColumns (*device, x - line.thickness, x + line.thickness))
+            continue;
+
         g.setColour (line.colour);
-        Spectrum::fillVerticalLine (g, x, line.thickness, graph);
+
+        if (device != nullptr)
+            Spectrum::fillVerticalLine (g, device->clip, device->toDevice, x, line.thickness, graph);
+        else
+            g.drawLine (x, graph.getY(), x, graph.getBottom(), line.thickness);
     }
 }
 
-void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawHarmonicGrid (juce::Graphics& g, juce::Rectangle<float> graph)
+void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawHarmonicGrid (juce::Graphics& g, const DeviceContext* device,
+                                                                          const Scene& scene)
 {
-    const auto& style = config.spectrumStyle;
-    const auto lowest = processorRef.getLowestNodeFrequency();
+    const auto& style = scene.look.style;
+    const auto lowest = scene.harmonics.lowestHz;
+    const auto graph = scene.graph();
 
     if (! (lowest > 0.0f))
         return;
 
-    g.setColour (config.colour ("yellow").withAlpha (style.harmonicGridAlpha));
+    const auto lineColour = scene.look.yellow.withAlpha (style.harmonicGridAlpha);
+    const auto labelColour = scene.look.yellow.withAlpha (style.harmonicLabelAlpha);
 
     for (int harmonic = 1; harmonic <= highestDrawnHarmonic; ++harmonic)
     {
@@ -206,67 +393,64 @@ void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawHarmonicGrid (juce:
             continue;
 
         const auto x = graph.getX() + Spectrum::frequencyToX (hz, graph.getWidth());
-        Spectrum::fillVerticalGridLine (g, x, graph);
+
+        // The line and the label right of it.
+        if (device != nullptr && ! isInColumns (*device, x - 1.0f, x + 26.0f))
+            continue;
+
+        g.setColour (lineColour);
+
+        if (device == nullptr)
+            Spectrum::fillVerticalGridLine (g, x, graph);
+        else if (graph.getBottom() > graph.getY())
+            Spectrum::fillRectangle (g, device->clip, Spectrum::gridLineRectangle (x, graph).transformedBy (device->toDevice));
 
         if (harmonic <= highestLabelledHarmonic)
         {
-            g.setColour (config.colour ("yellow").withAlpha (style.harmonicLabelAlpha));
-            g.setFont (config.harmonicLabelFont.toFontOptions());
+            const juce::Graphics::ScopedSaveState state (g);
+
+            if (device != nullptr)
+                g.addTransform (device->toDevice);
+
+            g.setColour (labelColour);
+            g.setFont (scene.look.harmonicLabelFont);
             g.drawText (juce::String (harmonic), juce::Rectangle<float> (x + 3.0f, graph.getY() + 3.0f, 22.0f, 13.0f),
                         juce::Justification::centredLeft, false);
-            g.setColour (config.colour ("yellow").withAlpha (style.harmonicGridAlpha));
         }
     }
 }
 
-void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawNodes (juce::Graphics& g, juce::Rectangle<float> graph)
+void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawNodes (juce::Graphics& g, const DeviceContext* device,
+                                                                   const Scene& scene)
 {
-    const auto& style = config.spectrumStyle;
-    NodeArray nodes;
-    int selected = -1;
+    const auto& look = scene.look;
+    const auto& style = look.style;
+    const Spectrum::MarkerExtent markerExtent { scene.markerReach(), style.ghostRadius, 0.5f * style.ghostLineThickness };
 
+    for (const auto& marker : scene.nodes)
     {
-        const juce::SpinLock::ScopedLockType lock (processorRef.nodeLock);
-        nodes = processorRef.nodes;
-        selected = processorRef.selectedNode;
-    }
-
-    // One rule for every node of the frame, from the same snapshot.
-    const NodeFrequencyRule soundingFrequency (
-        processorRef.currentNodeFrequencyInputs (KelvarisLumAudioProcessor::lowestActiveFrequency (nodes)));
-
-    const Spectrum::MarkerExtent markerExtent { std::max ({ style.nodeHaloRadius, style.nodeRadius,
-                                                            style.nodeOutlineRadius + 0.5f * style.nodeOutlineWidth }),
-                                                style.ghostRadius, 0.5f * style.ghostLineThickness };
-
-    for (int i = 0; i < (int) nodes.size(); ++i)
-    {
-        const auto& node = nodes[(size_t) i];
-
-        if (! node.active)
+        if (! marker.active)
             continue;
 
-        const auto centre = nodePoint (node, graph);
+        const auto centre = marker.centre;
+        const auto bounds = Spectrum::nodeMarkerBounds (centre, marker.ghostX, markerExtent);
 
-        // Where the node really sounds once spread, offsets and detune are applied.
-        const auto effectiveHz = soundingFrequency (node.frequencyHz, i, true);
-        const auto ghostX = graph.getX() + Spectrum::frequencyToX (effectiveHz, graph.getWidth());
-        const auto hasGhost = std::abs (ghostX - centre.x) > 1.0f;
+        if (device != nullptr && ! isInColumns (*device, (float) bounds.getX(), (float) bounds.getRight()))
+            continue;
 
         // The software renderer builds each fill's edge table as tall as the clip; within the
         // node's own bounds its five small shapes no longer walk the whole view's height.
         const juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (Spectrum::nodeMarkerBounds (centre, hasGhost ? ghostX : centre.x, markerExtent));
+        g.reduceClipRegion (bounds);
 
-        if (hasGhost)
+        if (marker.hasGhost)
         {
-            g.setColour (config.colour ("mint").withAlpha (style.ghostAlpha));
-            fillCircle (g, { ghostX, centre.y }, style.ghostRadius);
-            g.drawLine (centre.x, centre.y, ghostX, centre.y, style.ghostLineThickness);
+            g.setColour (look.mint.withAlpha (style.ghostAlpha));
+            fillCircle (g, { marker.ghostX, centre.y }, style.ghostRadius);
+            g.drawLine (centre.x, centre.y, marker.ghostX, centre.y, style.ghostLineThickness);
         }
 
-        const auto isSelected = i == selected;
-        const auto colour = config.colour (isSelected ? "yellow" : "mint");
+        const auto colour = marker.selected ? look.yellow : look.mint;
 
         g.setColour (colour.withAlpha (style.nodeHaloAlpha));
         fillCircle (g, centre, style.nodeHaloRadius);
@@ -275,7 +459,7 @@ void KelvarisLumAudioProcessorEditor::SpectrumComponent::drawNodes (juce::Graphi
         fillCircle (g, centre, style.nodeRadius);
 
         const auto outlineRadius = style.nodeOutlineRadius;
-        g.setColour (config.colour ("stroke").withAlpha (isSelected ? style.selectedOutlineAlpha : style.nodeOutlineAlpha));
+        g.setColour (look.stroke.withAlpha (marker.selected ? style.selectedOutlineAlpha : style.nodeOutlineAlpha));
         g.drawEllipse (centre.x - outlineRadius, centre.y - outlineRadius, 2.0f * outlineRadius, 2.0f * outlineRadius,
                        style.nodeOutlineWidth);
     }

@@ -89,7 +89,7 @@ TEST_F (EditorWindowTest, ALayoutWaitsUntilResizingHasBeenQuietFor150Millisecond
     }
 }
 
-TEST_F (EditorWindowTest, TheTickThatLaysOutRefreshesNothingElse)
+TEST_F (EditorOnScreenTest, TheTickThatLaysOutRefreshesNothingElse)
 {
     editor->setSize (1000, 600);
     access->setLastResize (5000u);
@@ -138,4 +138,18 @@ TEST_F (EditorWindowTest, APanelMissingFromTheTreeHasNoRectangle)
     EXPECT_TRUE (access->rightPanel().isEmpty());
     EXPECT_EQ (access->topPanel(), juce::Rectangle<int> (5, 5, 915, 50));
     EXPECT_EQ (access->child ("match")->getBounds(), juce::Rectangle<int> (930, 690, 240, 40));
+}
+
+TEST_F (EditorOnScreenTest, ALateResizeIsLaidOutBeforeTheTickATestLooksAt)
+{
+    processor->addNode (440.0f, 0.0f);
+
+    // As a late event of the window server would: resized, and back to the same size.
+    editor->setSize (editor->getWidth(), editor->getHeight() + 1);
+    editor->setSize (editor->getWidth(), editor->getHeight() - 1);
+    ASSERT_TRUE (access->layoutPending());
+
+    tick();
+    EXPECT_FALSE (access->layoutPending());
+    EXPECT_EQ (access->statusText(), juce::String ("Node 1  |  440 Hz  |  +0.0 dB  |  A4 on note"));
 }

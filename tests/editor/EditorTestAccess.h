@@ -67,8 +67,11 @@ struct KelvarisLumEditorTestAccess
     juce::Rectangle<int> statusPanel() const { return editor.statusPanelBounds; }
 
     bool layoutPending() const { return editor.layoutPending; }
+    juce::uint32 lastResize() const { return editor.lastResizeMs; }
     void setLastResize (juce::uint32 ms) { editor.lastResizeMs = ms; }
     void tick (juce::uint32 nowMs) { editor.handleTick (nowMs); }
+    // The timer's own callback: a tick at the present time, and the timer set to its next period.
+    void timerCallback() { editor.timerCallback(); }
     void layOut() { editor.applyEditorLayout(); }
 
     void showTemporaryStatus (const juce::String& text, juce::uint32 durationMs, juce::uint32 nowMs)

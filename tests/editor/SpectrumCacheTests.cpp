@@ -6,6 +6,7 @@
 #include "editor/SpectrumComponent.h"
 #include "support/BusySpectrumScene.h"
 #include "support/EmbeddedLayoutBounds.h"
+#include "support/ImageDifference.h"
 #include "support/NamedCases.h"
 #include "support/SpectrumFrameAsBefore.h"
 
@@ -18,54 +19,7 @@ using KelvarisLum::SpectrumBackground;
 
 const juce::Colour editorBackground (0xff13141b);
 
-/** The largest difference of any channel between two images of one size, and where it is. */
-struct ImageDifference
-{
-    int largest = 0;
-    juce::Point<int> where;
-    int differingPixels = 0;
-};
-
-ImageDifference compareImages (const juce::Image& a, const juce::Image& b)
-{
-    ImageDifference d;
-
-    if (a.getBounds() != b.getBounds())
-    {
-        d.largest = 255;
-        return d;
-    }
-
-    const juce::Image::BitmapData pixelsA (a, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData pixelsB (b, juce::Image::BitmapData::readOnly);
-
-    for (int y = 0; y < a.getHeight(); ++y)
-    {
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto ca = pixelsA.getPixelColour (x, y), cb = pixelsB.getPixelColour (x, y);
-            const auto difference = std::max ({ std::abs (ca.getRed() - cb.getRed()), std::abs (ca.getGreen() - cb.getGreen()),
-                                                std::abs (ca.getBlue() - cb.getBlue()), std::abs (ca.getAlpha() - cb.getAlpha()) });
-
-            if (difference > 0)
-                ++d.differingPixels;
-
-            if (difference > d.largest)
-            {
-                d.largest = difference;
-                d.where = { x, y };
-            }
-        }
-    }
-
-    return d;
-}
-
-std::ostream& operator<< (std::ostream& os, const ImageDifference& d)
-{
-    return os << "largest channel difference " << d.largest << " at " << d.where.toString() << ", "
-              << d.differingPixels << " pixels differ";
-}
+using KelvarisLumTesting::compareImages;
 
 /** Where the editor at its design size places the view. */
 const juce::Rectangle<int> viewInEditor = EmbeddedLayoutBounds::atDesignSize().at ("spectrum");
@@ -241,31 +195,45 @@ TEST (SpectrumNoteLines, FilledLineHasTheStrokedLinesPixels)
     // A graph whose edges and lines fall between pixels, drawn away from the context's origin.
     const juce::Rectangle<float> graph (14.0f, 12.3f, 300.0f, 96.55f);
     const juce::Colour colour = juce::Colour (0xff7fd6c2).withAlpha (0.5f);
+    const juce::Point<int> origin (3, 5);
 
-    const auto draw = [&] (float scale, const std::function<void (juce::Graphics&)>& line)
+    const auto image = [] (float scale)
     {
-        juce::Image image (juce::Image::ARGB, juce::roundToInt (340.0f * scale), juce::roundToInt (120.0f * scale), true,
-                           juce::SoftwareImageType());
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        g.fillAll (editorBackground);
-        g.setOrigin ({ 3, 5 });
-        g.setColour (colour);
-        line (g);
-        return image;
+        juce::Image result (juce::Image::ARGB, juce::roundToInt (340.0f * scale), juce::roundToInt (120.0f * scale), true,
+                            juce::SoftwareImageType());
+        juce::Graphics (result).fillAll (editorBackground);
+        return result;
     };
 
-    // 1.5 is a scale at which the line is stroked as before.
-    for (const auto scale : { 1.0f, 2.0f, 4.0f, 1.5f })
+    for (const auto scale : { 1.0f, 1.25f, 1.5f, 1.75f, 2.0f, 4.0f })
     {
         for (const auto thickness : { 0.6f, 1.0f, 1.35f, 1.45f, 2.0f })
         {
             SCOPED_TRACE ("scale " + std::to_string (scale) + ", thickness " + std::to_string (thickness));
             const auto xs = [] (int i) { return 20.0f + 7.0131f * (float) i; };
-            const auto stroked = draw (scale, [&] (juce::Graphics& g)
-                                       { for (int i = 0; i < 40; ++i) g.drawLine (xs (i), graph.getY(), xs (i), graph.getBottom(), thickness); });
-            const auto filled = draw (scale, [&] (juce::Graphics& g)
-                                      { for (int i = 0; i < 40; ++i) KelvarisLum::Spectrum::fillVerticalLine (g, xs (i), thickness, graph); });
+
+            auto stroked = image (scale);
+            {
+                juce::Graphics g (stroked);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                g.setOrigin (origin);
+                g.setColour (colour);
+
+                for (int i = 0; i < 40; ++i)
+                    g.drawLine (xs (i), graph.getY(), xs (i), graph.getBottom(), thickness);
+            }
+
+            // The same lines in device pixels, from the transform the stroked ones were drawn with.
+            auto filled = image (scale);
+            {
+                juce::Graphics g (filled);
+                const auto toDevice = juce::AffineTransform::translation (origin.toFloat()).followedBy (juce::AffineTransform::scale (scale));
+                g.setColour (colour);
+
+                for (int i = 0; i < 40; ++i)
+                    KelvarisLum::Spectrum::fillVerticalLine (g, filled.getBounds(), toDevice, xs (i), thickness, graph);
+            }
+
             const auto difference = compareImages (filled, stroked);
             EXPECT_EQ (difference.largest, 0) << difference;
         }
@@ -296,12 +264,13 @@ TEST (SpectrumCacheComparison, CatchesAStaleBackground)
 
     KelvarisLum::CachedLayer<SizeOnlyBackground> stale;
     KelvarisLum::CachedLayer<SpectrumBackground> sound;
-    draw ([&] (juce::Graphics& g) { stale.draw (g, describe()); sound.draw (g, describe()); });
+    const juce::Component atOrigin;
+    draw ([&] (juce::Graphics& g) { stale.draw (g, atOrigin, describe()); sound.draw (g, atOrigin, describe()); });
 
     config.colours["grid"] = juce::Colour (0xffa0b0c0);
     const auto reference = draw ([&] (juce::Graphics& g) { describe().draw (g); });
 
-    EXPECT_GT (compareImages (draw ([&] (juce::Graphics& g) { stale.draw (g, describe()); }), reference).largest, 0);
-    EXPECT_EQ (compareImages (draw ([&] (juce::Graphics& g) { sound.draw (g, describe()); }), reference).largest, 0);
+    EXPECT_GT (compareImages (draw ([&] (juce::Graphics& g) { stale.draw (g, atOrigin, describe()); }), reference).largest, 0);
+    EXPECT_EQ (compareImages (draw ([&] (juce::Graphics& g) { sound.draw (g, atOrigin, describe()); }), reference).largest, 0);
 }
 } // namespace

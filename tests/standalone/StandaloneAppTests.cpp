@@ -5,6 +5,7 @@
 #include "standalone/KelvarisLumStandaloneApp.h"
 
 #include <csignal>
+#include <optional>
 
 juce::JUCEApplicationBase* juce_CreateApplication();
 
@@ -42,6 +43,33 @@ protected:
         return juce::MessageManager::getInstance()->hasStopMessageBeenSent();
     }
 
+    /** Opens the window and gives the effect a state unlike its defaults: that state, or none
+        when no window opened. */
+    std::optional<EffectStateSnapshot> openWithDistinctState()
+    {
+        app->initialise ({});
+        auto* window = findWindow();
+
+        if (window == nullptr)
+            return {};
+
+        auto& processor = dynamic_cast<KelvarisLumAudioProcessor&> (*window->getAudioProcessor());
+        giveDistinctState (processor);
+        return EffectStateSnapshot::of (processor);
+    }
+
+    /** Shuts the application down as the framework does after a quit, then checks that the
+        settings file holds the effect's state as it was. */
+    void expectShutdownStores (const EffectStateSnapshot& expected)
+    {
+        app->shutdown();
+        app.reset();
+
+        juce::PropertiesFile written (standaloneSettingsFile(), KelvarisLum::makeProgramSettingsOptions());
+        ASSERT_TRUE (written.containsKey ("filterState"));
+        EXPECT_TRUE (EffectStateSnapshot::ofSavedText (written.getValue ("filterState")) == expected);
+    }
+
     static void runMessageLoopFor (int milliseconds)
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
@@ -75,23 +103,12 @@ TEST_F (StandaloneAppFixture, SystemQuitStoresTheStateBeforeQuitting)
     if (! processorSavesState())
         GTEST_SKIP() << "the processor writes no state block yet";
 
-    app->initialise ({});
-    auto* window = findWindow();
-    ASSERT_NE (window, nullptr);
-
-    auto& processor = dynamic_cast<KelvarisLumAudioProcessor&> (*window->getAudioProcessor());
-    giveDistinctState (processor);
-    const auto expected = EffectStateSnapshot::of (processor);
+    const auto expected = openWithDistinctState();
+    ASSERT_TRUE (expected.has_value());
 
     app->systemRequestedQuit();
     EXPECT_TRUE (quitRequested());
-
-    app->shutdown();
-    app.reset();
-
-    juce::PropertiesFile written (standaloneSettingsFile(), KelvarisLum::makeStandaloneSettingsOptions());
-    ASSERT_TRUE (written.containsKey ("filterState"));
-    EXPECT_TRUE (EffectStateSnapshot::ofSavedText (written.getValue ("filterState")) == expected);
+    expectShutdownStores (*expected);
 }
 
 // Settings that cannot be written are told at the start, while the user can still act: one line
@@ -136,24 +153,13 @@ class StandaloneQuitSignal : public StandaloneAppFixture, public ::testing::With
 // request: the effect's state is stored and the program quits.
 TEST_P (StandaloneQuitSignal, StoresTheStateAndQuits)
 {
-    app->initialise ({});
-    auto* window = findWindow();
-    ASSERT_NE (window, nullptr);
-
-    auto& processor = dynamic_cast<KelvarisLumAudioProcessor&> (*window->getAudioProcessor());
-    giveDistinctState (processor);
-    const auto expected = EffectStateSnapshot::of (processor);
+    const auto expected = openWithDistinctState();
+    ASSERT_TRUE (expected.has_value());
 
     ASSERT_EQ (raise (GetParam().signal), 0);
     runMessageLoopFor (2000);
     EXPECT_TRUE (quitRequested());
-
-    app->shutdown();
-    app.reset();
-
-    juce::PropertiesFile written (standaloneSettingsFile(), KelvarisLum::makeProgramSettingsOptions());
-    ASSERT_TRUE (written.containsKey ("filterState"));
-    EXPECT_TRUE (EffectStateSnapshot::ofSavedText (written.getValue ("filterState")) == expected);
+    expectShutdownStores (*expected);
 }
 
 const QuitSignalCase quitSignalCases[] = {
