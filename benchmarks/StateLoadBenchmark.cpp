@@ -5,14 +5,17 @@
 #include "clap/ClapTestHost.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StateBlockReader.h"
+#include "vst3fixture/Vst3PlugIn.h"
 
 #include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
 
-/* Restoring a state block through the processor and through the CLAP layer's state load, and
-   the CLAP layer's reading of the host's stream alone: the largest blocks of one class each (or
+/* Restoring a state block through the processor, through the CLAP layer's state load and through
+   the built VST3's component and controller (as a host of its own loads a preset, without the
+   framework's VST3 hosting and its own handling of the bytes), and the CLAP layer's reading of
+   the host's stream alone: the largest blocks of one class each (or
    the one a fault was found with) beside a block the effect saves, restored in the same
    iteration, so that a restore costing more than linear time shows in the ratio. */
 namespace
@@ -224,6 +227,33 @@ void clapStreamRead (benchmark::State& state)
     timeBesideTheSavedBlock (state, streamOf, read, read);
 }
 
+void vst3StateLoad (benchmark::State& state)
+{
+    static Vst3Fixture::Module module (KELVARIS_VST3_BUNDLE);
+    Vst3Fixture::HostApplication host;
+
+    if (! module.isLoaded())
+    {
+        state.SkipWithError (module.getError().c_str());
+        return;
+    }
+
+    Vst3Fixture::PlugIn forSaved (module, host), forBlock (module, host);
+
+    if (! forSaved.isReady() || ! forBlock.isReady())
+    {
+        state.SkipWithError ("the plug-in does not start");
+        return;
+    }
+
+    const auto bytesOf = [] (const juce::MemoryBlock& block)
+    { return std::vector<char> (static_cast<const char*> (block.getData()), static_cast<const char*> (block.getData()) + block.getSize()); };
+    const auto loadInto = [] (Vst3Fixture::PlugIn& plugIn)
+    { return [&plugIn] (const std::vector<char>& bytes) { return plugIn.loadState (bytes); }; };
+
+    timeBesideTheSavedBlock (state, bytesOf, loadInto (forSaved), loadInto (forBlock));
+}
+
 void everyBlock (benchmark::internal::Benchmark* benchmark)
 {
     benchmark->ArgName ("block");
@@ -235,4 +265,5 @@ void everyBlock (benchmark::internal::Benchmark* benchmark)
 
 BENCHMARK (processorRestore)->Apply (everyBlock)->UseManualTime()->Unit (benchmark::kMicrosecond);
 BENCHMARK (clapStateLoad)->Apply (everyBlock)->UseManualTime()->Unit (benchmark::kMicrosecond);
+BENCHMARK (vst3StateLoad)->Apply (everyBlock)->UseManualTime()->Unit (benchmark::kMicrosecond);
 BENCHMARK (clapStreamRead)->Apply (everyBlock)->UseManualTime()->Unit (benchmark::kMicrosecond);
