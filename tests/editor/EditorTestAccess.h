@@ -72,6 +72,10 @@ struct KelvarisLumEditorTestAccess
     void tick (juce::uint32 nowMs) { editor.handleTick (nowMs); }
     // The timer's own callback: a tick at the present time, and the timer set to its next period.
     void timerCallback() { editor.timerCallback(); }
+
+    /** The next tick asks the window server whether the editor is on screen, however recently
+        it last asked (by the millisecond counter, which the timer's own ticks read). */
+    void makeScreenCheckDue() { editor.lastScreenCheckMs = juce::Time::getMillisecondCounter() - 60 * 1000; }
     void layOut() { editor.applyEditorLayout(); }
 
     void showTemporaryStatus (const juce::String& text, juce::uint32 durationMs, juce::uint32 nowMs)

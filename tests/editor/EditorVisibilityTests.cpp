@@ -228,7 +228,8 @@ TEST_P (HiddenEditor, TheTimerSleepsWhileHiddenAndWakesWhenTheEditorIsPainted)
     ASSERT_EQ (editor->getTimerInterval(), 22);
 
     show (false);
-    feedSine (440.0f, 0.3f, 0.05); // something to draw: the window server is asked at once
+    feedSine (440.0f, 0.3f, 0.05); // something to draw: the window server is asked when due
+    access->makeScreenCheckDue();
     access->timerCallback();
     const auto asleep = editor->getTimerInterval();
     EXPECT_GE (asleep, 250) << "a hidden editor's timer looks seldom";
