@@ -61,9 +61,12 @@ TEST_F (EditorWindowTest, OpensAtTheDesignSizeWithTheDescriptionsLimits)
     EXPECT_EQ (editor->getWidth(), 1180);
     EXPECT_EQ (editor->getHeight(), 740);
     EXPECT_TRUE (editor->isResizable());
-    // 45 ticks a second.
-    EXPECT_TRUE (editor->isTimerRunning());
-    EXPECT_EQ (editor->getTimerInterval(), 22);
+    // 45 ticks a second (the fixture stops the timer of its own editor: a new one here).
+    {
+        const KelvarisLumAudioProcessorEditor opened (*processor);
+        EXPECT_TRUE (opened.isTimerRunning());
+        EXPECT_EQ (opened.getTimerInterval(), 22);
+    }
 
     auto* constrainer = editor->getConstrainer();
     ASSERT_NE (constrainer, nullptr);

@@ -39,6 +39,11 @@ protected:
         editor.reset (dynamic_cast<KelvarisLumAudioProcessorEditor*> (processor->createEditor()));
         ASSERT_NE (editor, nullptr);
         access = std::make_unique<KelvarisLumEditorTestAccess> (*editor);
+
+        // The test's ticks are the only ones: the editor's own timer, let in whenever a test
+        // serves the message loop, would find an editor in no window hidden and stop the
+        // analysers at a moment that depends on the machine's load.
+        editor->stopTimer();
     }
 
     /** Brings the layout to rest before a tick the test looks at. A tick that finds a layout
@@ -144,9 +149,6 @@ protected:
         hostWindow.setVisible (true);
         editor->addToDesktop (0, hostWindow.getWindowHandle());
         editor->setVisible (true);
-
-        // From here on the test's ticks are the only ones.
-        editor->stopTimer();
         tick();
     }
 
