@@ -1,9 +1,10 @@
 # The changes this project makes to the framework, which otherwise is used where Debian
-# installed it: two mends of the VST3 wrapper of JUCE 7.0.5 (cmake/patches/ says why of each).
-# The patches are applied at configure time, in the order listed, to one copy of the wrapper's
-# module, juce_audio_plugin_client, in the build tree, and the plug-in's VST3 target compiles the
-# wrapper from that copy. Every build configured from this tree does so: the Release build, the
-# sanitizer builds and the Windows cross build.
+# installed it: two mends of the VST3 wrapper of JUCE 7.0.5 and one of its Linux windows
+# (cmake/patches/ says why of each). The patches are applied at configure time, in the order
+# listed, to one copy of the modules they change, juce_audio_plugin_client and juce_gui_basics,
+# in the build tree; the plug-in's VST3 target compiles the wrapper from that copy, and every
+# target that uses juce_gui_basics compiles that module from it. Every build configured from this
+# tree does so: the Release build, the sanitizer builds and the Windows cross build.
 #
 # A patch that does not apply exactly (another framework version or revision, an edited patch,
 # or patches listed in another order) stops the configuration with a message rather than
@@ -11,36 +12,43 @@
 
 set(KELVARIS_FRAMEWORK_PATCH_VERSION 7.0.5)
 
-# In the order they are applied: each is made against the wrapper as the ones before leave it.
+# In the order they are applied: each is made against its module as the ones before leave it.
 set(patches ${CMAKE_CURRENT_LIST_DIR}/patches/juce-${KELVARIS_FRAMEWORK_PATCH_VERSION})
 set(KELVARIS_FRAMEWORK_PATCHES
     ${patches}-vst3-one-run-loop-entry-per-editor.patch
-    ${patches}-vst3-param-values-changed-after-set-component-state.patch)
+    ${patches}-vst3-param-values-changed-after-set-component-state.patch
+    ${patches}-linux-vblank-timer-rests-while-nothing-to-draw.patch)
 unset(patches)
 
-function(kelvaris_patch_vst3_wrapper)
-    set(module juce_audio_plugin_client)
+# The modules the patches change, each copied whole.
+set(KELVARIS_PATCHED_FRAMEWORK_MODULES juce_audio_plugin_client juce_gui_basics)
+
+function(kelvaris_patch_framework)
     set(fail_hint "The patches were made for JUCE ${KELVARIS_FRAMEWORK_PATCH_VERSION}; check whether this framework still needs each of them and make it again from the framework's file.")
 
     if(NOT JUCE_VERSION VERSION_EQUAL KELVARIS_FRAMEWORK_PATCH_VERSION)
         message(FATAL_ERROR "Found JUCE ${JUCE_VERSION}. ${fail_hint}")
     endif()
 
-    get_target_property(modules_dir ${module} INTERFACE_JUCE_MODULE_PATH)
-    set(original ${modules_dir}/${module})
     set(staging ${CMAKE_BINARY_DIR}/framework-patch/staging)
     set(patched_modules ${CMAKE_BINARY_DIR}/framework-patch/modules)
 
     find_program(KELVARIS_PATCH_PROGRAM patch)
 
     if(NOT KELVARIS_PATCH_PROGRAM)
-        message(FATAL_ERROR "The program 'patch' is needed to mend the framework's VST3 wrapper (Debian package patch).")
+        message(FATAL_ERROR "The program 'patch' is needed to mend the framework (Debian package patch).")
     endif()
 
     # A fresh copy every time, so that the result never depends on an earlier configuration.
     file(REMOVE_RECURSE ${staging})
     file(MAKE_DIRECTORY ${staging})
-    file(COPY ${original} DESTINATION ${staging})
+    set(originals)
+
+    foreach(module IN LISTS KELVARIS_PATCHED_FRAMEWORK_MODULES)
+        get_target_property(modules_dir ${module} INTERFACE_JUCE_MODULE_PATH)
+        file(COPY ${modules_dir}/${module} DESTINATION ${staging})
+        list(APPEND originals ${modules_dir}/${module})
+    endforeach()
 
     # No fuzz and no offset: context that moved means a framework that differs from the one the
     # patch was made for.
@@ -54,7 +62,7 @@ function(kelvaris_patch_vst3_wrapper)
             ERROR_VARIABLE output)
 
         if(NOT result EQUAL 0 OR output MATCHES "offset|fuzz|already applied")
-            message(FATAL_ERROR "The framework patch ${patch} does not apply cleanly to ${original}:\n${output}\n${fail_hint}")
+            message(FATAL_ERROR "The framework patch ${patch} does not apply cleanly to the framework's modules in ${originals}:\n${output}\n${fail_hint}")
         endif()
     endforeach()
 
@@ -69,7 +77,8 @@ function(kelvaris_patch_vst3_wrapper)
     endforeach()
 
     # A changed patch or framework file configures again.
-    file(GLOB_RECURSE original_files LIST_DIRECTORIES FALSE ${original}/*)
+    list(TRANSFORM originals APPEND "/*" OUTPUT_VARIABLE original_patterns)
+    file(GLOB_RECURSE original_files LIST_DIRECTORIES FALSE ${original_patterns})
     set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
         ${KELVARIS_FRAMEWORK_PATCHES} ${original_files})
 
@@ -96,4 +105,23 @@ function(kelvaris_compile_patched_vst3_wrapper plugin_target)
     target_include_directories(${plugin_target} BEFORE PRIVATE ${KELVARIS_PATCHED_MODULES_DIR})
 endfunction()
 
-kelvaris_patch_vst3_wrapper()
+# Makes every target that uses the framework's juce_gui_basics compile it from the patched copy.
+# Its one source includes the module's own files by relative path only, so the copy's are used
+# throughout and the headers the rest of the code includes (the same text) come from Debian's.
+function(kelvaris_compile_patched_gui_basics)
+    set(module juce_gui_basics)
+    get_target_property(modules_dir ${module} INTERFACE_JUCE_MODULE_PATH)
+
+    get_target_property(sources ${module} INTERFACE_SOURCES)
+    set(redirected ${sources})
+    list(TRANSFORM redirected REPLACE "^${modules_dir}/${module}/" "${KELVARIS_PATCHED_MODULES_DIR}/${module}/")
+
+    if(redirected STREQUAL sources)
+        message(FATAL_ERROR "The framework's target ${module} has no sources in ${modules_dir}/${module}: the patched copy would not be used.")
+    endif()
+
+    set_target_properties(${module} PROPERTIES INTERFACE_SOURCES "${redirected}")
+endfunction()
+
+kelvaris_patch_framework()
+kelvaris_compile_patched_gui_basics()
