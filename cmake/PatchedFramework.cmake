@@ -85,43 +85,33 @@ function(kelvaris_patch_framework)
     set(KELVARIS_PATCHED_MODULES_DIR ${patched_modules} PARENT_SCOPE)
 endfunction()
 
+# Points the sources of a framework target (a module, or a wrapper made from one) that lie in
+# the framework's copy of a module at the patched copy instead.
+function(kelvaris_use_patched_sources target module)
+    get_target_property(modules_dir ${module} INTERFACE_JUCE_MODULE_PATH)
+
+    get_target_property(sources ${target} INTERFACE_SOURCES)
+    set(redirected ${sources})
+    list(TRANSFORM redirected REPLACE "^${modules_dir}/${module}/" "${KELVARIS_PATCHED_MODULES_DIR}/${module}/")
+
+    if(redirected STREQUAL sources)
+        message(FATAL_ERROR "The framework's target ${target} has no sources in ${modules_dir}/${module}: the patched copy would not be used.")
+    endif()
+
+    set_target_properties(${target} PROPERTIES INTERFACE_SOURCES "${redirected}")
+endfunction()
+
 # Makes the plug-in's VST3 target (made by juce_add_plugin) compile the framework's VST3 wrapper
 # from the patched copy. The wrapper includes its module's headers both by relative path and
 # through the include path: both must find the copy, or its headers come in twice.
 function(kelvaris_compile_patched_vst3_wrapper plugin_target)
-    set(module juce_audio_plugin_client)
-    set(wrapper_target ${module}_VST3)
-    get_target_property(modules_dir ${module} INTERFACE_JUCE_MODULE_PATH)
-
-    get_target_property(sources ${wrapper_target} INTERFACE_SOURCES)
-    set(redirected ${sources})
-    list(TRANSFORM redirected REPLACE "^${modules_dir}/${module}/" "${KELVARIS_PATCHED_MODULES_DIR}/${module}/")
-
-    if(redirected STREQUAL sources)
-        message(FATAL_ERROR "The framework's target ${wrapper_target} has no sources in ${modules_dir}/${module}: the patched copy would not be used.")
-    endif()
-
-    set_target_properties(${wrapper_target} PROPERTIES INTERFACE_SOURCES "${redirected}")
+    kelvaris_use_patched_sources(juce_audio_plugin_client_VST3 juce_audio_plugin_client)
     target_include_directories(${plugin_target} BEFORE PRIVATE ${KELVARIS_PATCHED_MODULES_DIR})
 endfunction()
 
-# Makes every target that uses the framework's juce_gui_basics compile it from the patched copy.
-# Its one source includes the module's own files by relative path only, so the copy's are used
-# throughout and the headers the rest of the code includes (the same text) come from Debian's.
-function(kelvaris_compile_patched_gui_basics)
-    set(module juce_gui_basics)
-    get_target_property(modules_dir ${module} INTERFACE_JUCE_MODULE_PATH)
-
-    get_target_property(sources ${module} INTERFACE_SOURCES)
-    set(redirected ${sources})
-    list(TRANSFORM redirected REPLACE "^${modules_dir}/${module}/" "${KELVARIS_PATCHED_MODULES_DIR}/${module}/")
-
-    if(redirected STREQUAL sources)
-        message(FATAL_ERROR "The framework's target ${module} has no sources in ${modules_dir}/${module}: the patched copy would not be used.")
-    endif()
-
-    set_target_properties(${module} PROPERTIES INTERFACE_SOURCES "${redirected}")
-endfunction()
-
 kelvaris_patch_framework()
-kelvaris_compile_patched_gui_basics()
+
+# Every target that uses juce_gui_basics compiles it from the patched copy. Its one source
+# includes the module's own files by relative path only, so the copy's are used throughout, and
+# the headers the rest of the code includes (the same text) come from Debian's.
+kelvaris_use_patched_sources(juce_gui_basics juce_gui_basics)
